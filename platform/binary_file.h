@@ -1,0 +1,45 @@
+#pragma once
+// Files addressed by number, read and written 4 bytes at a time at 1-based byte positions,
+// straight to the system (no buffering). Every operation returns 0 or the runtime error number
+// that its failure raises; the caller raises it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class FileTable {
+ public:
+  static constexpr int kMaxFileNumber = 255;
+
+  FileTable() = default;
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+  ~FileTable();
+
+  // Opens `name` for reading and writing, else for reading only, else for writing only; never
+  // truncates, creates a missing file empty, takes no lock and never blocks. On failure the
+  // number stays unbound and the error follows the reason for the last refusal.
+  uint32_t open(int number, const std::string& name);
+  // Reads `length` bytes at `position` (from 1) into `data`. Bytes past the end of the file read
+  // as 0. On failure `data` is left as it was.
+  uint32_t read(int number, int64_t position, void* data, std::size_t length);
+  // Writes `length` bytes at `position` (from 1); a write past the end extends the file and the
+  // bytes in between read as 0. On failure before the system wrote, the file is unchanged.
+  uint32_t write(int number, int64_t position, const void* data, std::size_t length);
+  // Closes every open file.
+  void close_all();
+
+ private:
+  struct OpenFile {
+    int descriptor = -1;
+    bool readable = false;
+    bool writable = false;
+    std::vector<int64_t> unread_positions;  // reads that failed: never written over
+  };
+  std::array<OpenFile, kMaxFileNumber + 1> files_{};
+};
+
+}  // namespace rt

@@ -1,0 +1,129 @@
+#pragma once
+// The text-screen runtime as the game sees it: one object that holds the shared words, the text
+// page, the type-ahead buffer, the clock, the generator and the files, and the operations the
+// game's statements call. The front (window or test) drives it through the key entry points and
+// the Host seam.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "binary_file.h"
+#include "clock.h"
+#include "host.h"
+#include "key_buffer.h"
+#include "random.h"
+#include "shared_words.h"
+#include "text_page.h"
+
+namespace rt {
+
+// Thrown by the operations that never return (stop_game_thread and what calls it); caught only by
+// game_thread_entry, which reports the game thread finished and parks it.
+struct GameThreadStop {};
+
+// What the game thread is waiting for, if anything: the front shows the cursor during line input,
+// and tests know when a typed key will be taken.
+enum class WaitState : uint8_t { running, key, line, end_prompt };
+
+class Runtime {
+ public:
+  Runtime(Host& host, ClockSource& clock);
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // --- The hand-over after a statement: one relaxed load while nothing is pending. -------------
+  void done(uint32_t line) {
+    if (words.event_flag.load(std::memory_order_relaxed) != 0) statement_check(line);
+  }
+  // Clears the event flag; stops the game thread when the program is stopping; holds it in 10 ms
+  // steps while paused; reports a pending error in the error box. Returns when the game goes on.
+  void statement_check(uint32_t line);
+  // Sets the pending error code and the event flag unless an error is pending already; a critical
+  // error shows its box and ends the process instead.
+  void raise_error(int32_t number);
+  bool error_pending() const { return words.pending_error.load(std::memory_order_relaxed) != 0; }
+  bool stopping() const { return words.stop_flag.load(std::memory_order_acquire) != 0; }
+  // Reports the game thread finished and parks it for good (unwinds with GameThreadStop).
+  [[noreturn]] void stop_game_thread();
+  // While set, statement_check serves pauses and errors but leaves a stop for later; clearing it
+  // raises the event flag again when a stop came meanwhile, so the next hand-over stops.
+  void defer_stop(bool deferred);
+
+  // --- Screen. ---------------------------------------------------------------------------------
+  void print_item(std::string_view text, bool line_end);
+  void fit_item_on_line(std::string_view text);
+  void clear_screen();
+  // Returns on the next key press after it began (Shift, Ctrl or Alt alone included) or when the
+  // program is stopping; runs statement_check(0) every 9 ms meanwhile; takes no key.
+  void wait_for_key();
+  // Reads one edited line into `answer`; returns at once with what was typed so far when the
+  // program is stopping. Ends with a new line after Enter.
+  void read_keyboard_line(std::string& answer);
+  // Closes the files, shows "Press any key to continue" on row 25, discards the keys typed ahead,
+  // waits for a key and ends the program. Never returns.
+  [[noreturn]] void end_program();
+
+  // --- Clock and generator. --------------------------------------------------------------------
+  float seconds_since_midnight();
+  void seed_generator(double value);
+  float next_random();
+
+  // --- Text operations that can fail. ----------------------------------------------------------
+  // The code of the text's first character; error 5 and 0 for the empty text.
+  float code_from_char(std::string_view text);
+  // The one-character text of `code` when it is 0 to 255; otherwise error 5 and the empty text.
+  std::string char_from_code(float code);
+
+  // --- Files. ----------------------------------------------------------------------------------
+  void open_binary_file(int number, const std::string& name);
+  void read_bytes_at(int number, int64_t position, void* data, std::size_t length);
+  void write_bytes_at(int number, int64_t position, const void* data, std::size_t length);
+  // The shutdown's close: nothing while an error is pending (the end of the process releases it).
+  void close_files_at_shutdown();
+
+  // --- Entry points of the window thread (tests call them the same way). -----------------------
+  // A key went down. `key` is what it puts into the type-ahead buffer, or kNoKey for a key that
+  // gives neither a character nor an extended code (Shift, Ctrl, Alt, the lock keys alone).
+  static constexpr int kNoKey = -1;
+  void key_down(int key);
+  // The Pause key (or Ctrl+Num Lock): holds the program until the next key, which it uses up.
+  void pause_key();
+  // Ctrl+Break, Ctrl+Scroll Lock, Alt+F4 or the window's close request: the program ends.
+  void request_end();
+
+  // --- Render loop and tests. ------------------------------------------------------------------
+  // Raises the stop flag and the event flag, waits in 16 ms steps until the game and timer
+  // threads have finished, closes the files and ends the process with status 0.
+  void shut_down();
+  WaitState wait_state() const { return wait_state_.load(std::memory_order_acquire); }
+
+  // Test seam: when set, called with every statement line number that reaches statement_check.
+  using Trace = void (*)(void* context, uint32_t line);
+  void set_trace(Trace trace, void* context) {
+    trace_ = trace;
+    trace_context_ = context;
+  }
+
+  SharedWords words;
+  TextPage page;
+  KeyBuffer keys;
+  Generator generator;
+  FileTable files;
+  Host& host;
+  ClockSource& clock;
+
+ private:
+  void show_error_box(uint32_t line, uint32_t error);
+  void set_wait_state(WaitState state) { wait_state_.store(state, std::memory_order_release); }
+
+  std::atomic<WaitState> wait_state_{WaitState::running};
+  bool stop_deferred_ = false;
+  Trace trace_ = nullptr;
+  void* trace_context_ = nullptr;
+};
+
+// Sleeps the calling thread for `milliseconds`.
+void sleep_ms(int milliseconds);
+
+}  // namespace rt

@@ -1,0 +1,18 @@
+#pragma once
+// The game thread and the timer thread.
+#include "runtime.h"
+
+namespace rt {
+
+using GameRoutine = void (*)(Runtime&);
+
+// The whole work of the game thread: runs `routine`. An operation that never returns unwinds to
+// here; the thread then reports itself finished, waits (16 ms steps) until the stop flag is up and
+// returns, so a test can join it. The process ends around it.
+void game_thread_entry(Runtime& runtime, GameRoutine routine);
+
+// The timer thread: the game sets up no timed events, so it only waits for the stop flag, then
+// reports itself finished.
+void timer_thread_entry(Runtime& runtime);
+
+}  // namespace rt
