@@ -1,0 +1,28 @@
+#pragma once
+// A fresh folder under $TMPDIR (or /tmp) for one test, removed with everything in it at the end.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Whole-file helpers for fixtures.
+std::vector<uint8_t> read_file(const std::filesystem::path& file);
+void write_file(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
+
+}  // namespace test
