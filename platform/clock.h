@@ -19,6 +19,8 @@ class SystemClock final : public ClockSource {
   // Waits until the wall clock enters a new second (at most one second of real time, also when
   // the wall clock does not move) and takes that moment as the base.
   SystemClock();
+  // Takes `base_ms` (local milliseconds since midnight) as the reading of this moment.
+  explicit SystemClock(uint64_t base_ms);
   uint32_t milliseconds_since_midnight() override;
 
  private:

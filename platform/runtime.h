@@ -26,6 +26,20 @@ struct GameThreadStop {};
 // and tests know when a typed key will be taken.
 enum class WaitState : uint8_t { running, key, line, end_prompt };
 
+class Runtime;
+
+// Marks the game thread as waiting for `state` for as long as it lives.
+class WaitScope {
+ public:
+  WaitScope(Runtime& runtime, WaitState state);
+  ~WaitScope();
+  WaitScope(const WaitScope&) = delete;
+  WaitScope& operator=(const WaitScope&) = delete;
+
+ private:
+  Runtime& runtime_;
+};
+
 class Runtime {
  public:
   Runtime(Host& host, ClockSource& clock);
@@ -72,7 +86,8 @@ class Runtime {
   // --- Text operations that can fail. ----------------------------------------------------------
   // The code of the text's first character; error 5 and 0 for the empty text.
   float code_from_char(std::string_view text);
-  // The one-character text of `code` when it is 0 to 255; otherwise error 5 and the empty text.
+  // The one-character text of the whole number `code` when it is 0 to 255; otherwise (NaN too)
+  // error 5 and the empty text.
   std::string char_from_code(float code);
 
   // --- Files. ----------------------------------------------------------------------------------
@@ -114,6 +129,7 @@ class Runtime {
   ClockSource& clock;
 
  private:
+  friend class WaitScope;
   void show_error_box(uint32_t line, uint32_t error);
   void set_wait_state(WaitState state) { wait_state_.store(state, std::memory_order_release); }
 

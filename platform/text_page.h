@@ -73,6 +73,7 @@ class TextPage {
   int row_ = 1;
   int column_ = 1;
   bool held_ = false;
+  bool started_line_ = false;  // the last character printed started a new line
   int top_ = 1;
   int bottom_ = 24;
   uint32_t scrolls_ = 0;

@@ -1,0 +1,101 @@
+#include "errors.h"
+
+#include <array>
+
+#include "runtime.h"
+
+namespace rt {
+
+namespace {
+
+struct Message {
+  uint32_t number;
+  std::string_view text;
+};
+constexpr std::array<Message, 8> kMessages{{
+    // number  message
+    {5, "Illegal function call"},
+    {52, "Bad file name or number"},
+    {53, "File not found"},
+    {54, "Bad file mode"},
+    {68, "Device unavailable"},
+    {70, "Permission denied"},
+    {75, "Path/File access error"},
+    {76, "Path not found"},
+}};
+
+constexpr int32_t kFirstOutOfMemorySite = 502;
+constexpr int32_t kLastOutOfMemorySite = 518;
+
+}  // namespace
+
+std::string_view error_message(uint32_t number) {
+  for (const Message& message : kMessages) {
+    if (message.number == number) return message.text;
+  }
+  return "Unprintable error";
+}
+
+bool is_critical(int32_t number) {
+  return number == kDivisionByZero || number == kOutOfMemory ||
+         (number >= kFirstOutOfMemorySite && number <= kLastOutOfMemorySite);
+}
+
+BoxTexts error_box_texts(uint32_t number, uint32_t line) {
+  return {"Unhandled Error #" + std::to_string(number),
+          "Line: " + std::to_string(line) + " (in main module)\n" +
+              std::string(error_message(number)) + "\nContinue?"};
+}
+
+BoxTexts critical_box_texts(int32_t number) {
+  if (number == kDivisionByZero) return {"Critical Error", "Division by zero"};
+  const int32_t site = number == kOutOfMemory ? 1 : number - 500;
+  return {"Critical Error #" + std::to_string(site), "Out of memory"};
+}
+
+void Runtime::raise_error(int32_t number) {
+  if (is_critical(number)) {
+    const BoxTexts box = critical_box_texts(number);
+    host.message_box(box.title, box.text, BoxStyle::ok_system_modal);
+    host.end_process(0);
+    throw GameThreadStop{};  // only a test host returns from end_process
+  }
+  if (number <= 0) number = kIllegalFunctionCall;
+  uint32_t none = 0;
+  if (words.pending_error.compare_exchange_strong(none, static_cast<uint32_t>(number))) {
+    words.event_flag.store(1, std::memory_order_release);
+  }
+}
+
+void Runtime::statement_check(uint32_t line) {
+  if (trace_ != nullptr) trace_(trace_context_, line);
+  words.event_flag.exchange(0, std::memory_order_acq_rel);
+  for (;;) {
+    if (stopping()) {
+      if (!stop_deferred_) stop_game_thread();
+      break;
+    }
+    if (words.pause_flag.load(std::memory_order_acquire) == 0) break;
+    sleep_ms(10);
+  }
+  const uint32_t error = words.pending_error.load(std::memory_order_relaxed);
+  if (error != 0) show_error_box(line, error);
+}
+
+void Runtime::show_error_box(uint32_t line, uint32_t error) {
+  const BoxTexts box = error_box_texts(error, line);
+  if (host.message_box(box.title, box.text, BoxStyle::yes_no_system_modal) == BoxAnswer::no) {
+    words.program_ended.store(1, std::memory_order_release);
+    stop_game_thread();  // the error stays pending: the shutdown leaves the files to the process end
+  }
+  words.pending_error.store(0, std::memory_order_relaxed);  // Yes, or no box could be shown
+}
+
+void Runtime::stop_game_thread() { throw GameThreadStop{}; }
+
+void Runtime::defer_stop(bool deferred) {
+  stop_deferred_ = deferred;
+  if (!deferred && stopping()) words.event_flag.store(1, std::memory_order_release);
+}
+
+}  // namespace rt

@@ -1,0 +1,27 @@
+// The key entry points, called by the window thread for every key press.
+#include "runtime.h"
+
+namespace rt {
+
+void Runtime::key_down(int key) {
+  words.key_press_signal.store(1, std::memory_order_relaxed);
+  if (words.pause_flag.load(std::memory_order_acquire) != 0) {
+    words.pause_flag.store(0, std::memory_order_release);  // the key that ends a pause is used up
+    return;
+  }
+  if (key != kNoKey) keys.push(static_cast<KeyCode>(key));  // a full buffer drops the key
+}
+
+void Runtime::pause_key() {
+  words.key_press_signal.store(1, std::memory_order_relaxed);
+  if (words.pause_flag.load(std::memory_order_acquire) != 0) {
+    words.pause_flag.store(0, std::memory_order_release);
+    return;
+  }
+  words.pause_flag.store(1, std::memory_order_release);
+  words.event_flag.store(1, std::memory_order_release);
+}
+
+void Runtime::request_end() { words.program_ended.store(1, std::memory_order_release); }
+
+}  // namespace rt

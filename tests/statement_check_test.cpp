@@ -1,0 +1,262 @@
+// The statement check: error boxes after the whole statement, Yes and No, pause, stop, and the
+// critical error box.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "errors.h"
+#include "float_env.h"
+#include "headless.h"
+#include "temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using rt::BoxAnswer;
+
+// What the small routines below did, in order; read after the game thread has finished.
+std::vector<std::string> trail;
+std::atomic<int> statements_run{0};
+std::atomic<int> waits_ended{0};
+
+[[noreturn]] void end_run(rt::Runtime& r) {
+  r.request_end();
+  r.stop_game_thread();
+}
+
+void raises_inside_a_statement(rt::Runtime& r) {
+  r.raise_error(75);
+  r.raise_error(52);  // the first error stays
+  trail.push_back("rest of statement 1000");
+  r.done(1000);
+  trail.push_back("statement 1001");
+  r.done(1001);
+  trail.push_back("statement 1002");
+  end_run(r);
+}
+
+void counts_statements(rt::Runtime& r) {
+  for (uint32_t line = 1;; ++line) {
+    statements_run.fetch_add(1);
+    r.done(line);
+    rt::sleep_ms(1);
+  }
+}
+
+void waits_for_keys(rt::Runtime& r) {
+  for (;;) {
+    r.wait_for_key();
+    waits_ended.fetch_add(1);
+  }
+}
+
+struct StatementCheck : ::testing::Test {
+  void SetUp() override {
+    trail.clear();
+    statements_run = 0;
+    waits_ended = 0;
+  }
+  test::TempFolder folder;
+};
+
+TEST(ErrorBoxTexts, TitleAndThreeLinesForEveryMessage) {
+  struct Case {
+    uint32_t number;
+    const char* message;
+  };
+  const Case cases[] = {
+      {5, "Illegal function call"}, {52, "Bad file name or number"}, {53, "File not found"},
+      {54, "Bad file mode"},        {68, "Device unavailable"},      {70, "Permission denied"},
+      {75, "Path/File access error"}, {76, "Path not found"},        {99, "Unprintable error"},
+  };
+  for (const Case& c : cases) {
+    const rt::BoxTexts box = rt::error_box_texts(c.number, 891);
+    EXPECT_EQ(box.title, "Unhandled Error #" + std::to_string(c.number));
+    EXPECT_EQ(box.text, std::string("Line: 891 (in main module)\n") + c.message + "\nContinue?");
+  }
+}
+
+TEST(ErrorBoxTexts, CriticalErrors) {
+  struct Case {
+    int32_t number;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {11, "Critical Error", "Division by zero"},
+      {257, "Critical Error #1", "Out of memory"},
+      {502, "Critical Error #2", "Out of memory"},
+      {518, "Critical Error #18", "Out of memory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(rt::is_critical(c.number));
+    const rt::BoxTexts box = rt::critical_box_texts(c.number);
+    EXPECT_EQ(box.title, c.title);
+    EXPECT_EQ(box.text, c.text);
+  }
+  EXPECT_FALSE(rt::is_critical(5));
+  EXPECT_FALSE(rt::is_critical(519));
+}
+
+TEST_F(StatementCheck, ErrorShowsOneBoxAfterTheWholeStatementAndYesGoesOn) {
+  test::Headless run(folder.path(), raises_inside_a_statement);
+  ASSERT_EQ(run.wait_for_exit(), 0);
+  const auto boxes = run.host().boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Unhandled Error #75");
+  EXPECT_EQ(boxes[0].text, "Line: 1000 (in main module)\nPath/File access error\nContinue?");
+  EXPECT_EQ(boxes[0].style, rt::BoxStyle::yes_no_system_modal);
+  EXPECT_EQ(trail, (std::vector<std::string>{"rest of statement 1000", "statement 1001", "statement 1002"}));
+}
+
+TEST_F(StatementCheck, NoEndsTheProgramAtOnceWithStatusZero) {
+  test::Headless run(folder.path(), raises_inside_a_statement);
+  run.host().script({BoxAnswer::no});
+  ASSERT_EQ(run.wait_for_exit(), 0);
+  EXPECT_EQ(trail, (std::vector<std::string>{"rest of statement 1000"}));
+  EXPECT_EQ(run.runtime().words.pending_error.load(), 75u);  // stays until the process ends
+}
+
+TEST_F(StatementCheck, FailedBoxActsAsYes) {
+  test::Headless run(folder.path(), raises_inside_a_statement);
+  run.host().script({BoxAnswer::failed});
+  ASSERT_EQ(run.wait_for_exit(), 0);
+  EXPECT_EQ(trail.size(), 3u);
+}
+
+TEST(RaiseError, NonPositiveNumbersBecomeFive) {
+  for (const int32_t number : {0, -3}) {
+    test::ScriptedHost host;
+    test::FixedClock clock;
+    rt::Runtime runtime(host, clock);
+    runtime.raise_error(number);
+    EXPECT_EQ(runtime.words.pending_error.load(), 5u);
+    EXPECT_EQ(runtime.words.event_flag.load(), 1);
+  }
+}
+
+TEST_F(StatementCheck, PauseHoldsAtTheNextCheckAndTheKeyThatEndsItIsNotStored) {
+  test::Headless run(folder.path(), counts_statements);
+  while (statements_run.load() < 5) std::this_thread::sleep_for(1ms);
+  run.runtime().pause_key();
+  std::this_thread::sleep_for(30ms);
+  const int held_at = statements_run.load();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(statements_run.load(), held_at);
+  run.type('x');
+  std::this_thread::sleep_for(50ms);
+  EXPECT_GT(statements_run.load(), held_at);
+  run.close();
+  ASSERT_EQ(run.wait_for_exit(), 0);
+  EXPECT_FALSE(run.runtime().keys.pop().has_value());
+}
+
+TEST_F(StatementCheck, StopEndsTheGameThreadPromptlyAlsoDuringAPause) {
+  for (const bool paused : {false, true}) {
+    test::Headless run(folder.path(), counts_statements);
+    while (statements_run.load() < 5) std::this_thread::sleep_for(1ms);
+    if (paused) {
+      run.runtime().pause_key();
+      std::this_thread::sleep_for(30ms);
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    run.close();
+    ASSERT_EQ(run.wait_for_exit(), 0);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(took, 150ms) << "paused " << paused;
+  }
+}
+
+TEST_F(StatementCheck, StopRequestedWhileABoxIsOpenTakesEffectWhenItIsAnswered) {
+  test::Headless run(folder.path(), raises_inside_a_statement);
+  run.host().hold_boxes();
+  while (run.host().boxes().empty()) std::this_thread::sleep_for(1ms);
+  run.close();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(run.wait_for_exit(0ms).has_value());
+  run.host().release();  // Yes: the next statement runs, and its check stops the thread
+  ASSERT_EQ(run.wait_for_exit(), 0);
+  EXPECT_EQ(trail, (std::vector<std::string>{"rest of statement 1000", "statement 1001"}));
+}
+
+TEST_F(StatementCheck, WaitForKeyEndsOnlyOnAKeyPressedAfterItBegan) {
+  test::Headless run(folder.path(), waits_for_keys);
+  run.type('a');  // before the wait: does not end it, stays in the buffer
+  ASSERT_TRUE(run.wait_for(rt::WaitState::key));
+  std::this_thread::sleep_for(40ms);
+  EXPECT_EQ(waits_ended.load(), 0);
+  run.type(rt::Runtime::kNoKey);  // Shift alone ends it and stores nothing
+  std::this_thread::sleep_for(40ms);
+  ASSERT_TRUE(run.wait_for(rt::WaitState::key));
+  run.type('b');
+  std::this_thread::sleep_for(40ms);
+  const auto asked = std::chrono::steady_clock::now();
+  run.close();
+  ASSERT_EQ(run.wait_for_exit(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 150ms);
+  EXPECT_EQ(waits_ended.load(), 2);
+  EXPECT_EQ(run.runtime().keys.pop(), rt::KeyCode{'a'});
+  EXPECT_EQ(run.runtime().keys.pop(), rt::KeyCode{'b'});
+  EXPECT_FALSE(run.runtime().keys.pop().has_value());
+}
+
+TEST_F(StatementCheck, PauseDuringWaitForKeyHoldsAndTheEndingKeyGoesOn) {
+  test::Headless run(folder.path(), waits_for_keys);
+  ASSERT_TRUE(run.wait_for(rt::WaitState::key));
+  run.runtime().pause_key();
+  std::this_thread::sleep_for(40ms);
+  run.type('z');  // ends the pause, used up; the wait then ends
+  std::this_thread::sleep_for(40ms);
+  run.close();
+  ASSERT_EQ(run.wait_for_exit(), 0);
+  EXPECT_EQ(waits_ended.load(), 1);
+  EXPECT_FALSE(run.runtime().keys.pop().has_value());
+}
+
+TEST(TypeAheadBuffer, HoldsFifteenKeysAndDropsLaterOnes) {
+  rt::KeyBuffer buffer;
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(buffer.push(static_cast<rt::KeyCode>('a' + i)), i < 15);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(buffer.pop(), static_cast<rt::KeyCode>('a' + i));
+  EXPECT_FALSE(buffer.pop().has_value());
+  for (int round = 0; round < 40; ++round) {  // the ring's counters wrap cleanly
+    EXPECT_TRUE(buffer.push(rt::kExtendedKey + 72));
+    EXPECT_EQ(buffer.pop(), rt::kExtendedKey + 72);
+  }
+}
+
+// A host that shows the critical box on standard error and ends the process for real.
+class ExitingHost final : public rt::Host {
+ public:
+  BoxAnswer message_box(const std::string& title, const std::string& text, rt::BoxStyle) override {
+    std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+    return BoxAnswer::ok;
+  }
+  void end_process(int status) override { _exit(status); }
+};
+
+TEST(CriticalError, FloatingPointExceptionShowsDivisionByZeroAndExitsWithZero) {
+  EXPECT_EXIT(
+      {
+        ExitingHost host;
+        test::FixedClock clock;
+        rt::Runtime runtime(host, clock);
+        rt::install_float_exception_handler(runtime);
+        std::raise(SIGFPE);
+      },
+      ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
+}
+
+TEST(CriticalError, OutOfMemoryIsNeverPendingAndEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        ExitingHost host;
+        test::FixedClock clock;
+        rt::Runtime runtime(host, clock);
+        runtime.raise_error(rt::kOutOfMemory);
+      },
+      ::testing::ExitedWithCode(0), "\\[Critical Error #1\\] Out of memory");
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "headless.h"
+
+#include <unistd.h>
+
+#include "play_game.h"
+#include "threads.h"
+
+namespace test {
+
+rt::BoxAnswer ScriptedHost::message_box(const std::string& title, const std::string& text,
+                                        rt::BoxStyle style) {
+  std::unique_lock lock(mutex_);
+  boxes_.push_back({title, text, style});
+  released_.wait(lock, [this] { return !holding_; });
+  if (style == rt::BoxStyle::ok_system_modal) return rt::BoxAnswer::ok;
+  if (answers_.empty()) return rt::BoxAnswer::yes;
+  const rt::BoxAnswer answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+void ScriptedHost::end_process(int status) {
+  std::lock_guard lock(mutex_);
+  exit_status_ = status;
+}
+
+void ScriptedHost::script(std::vector<rt::BoxAnswer> answers) {
+  std::lock_guard lock(mutex_);
+  answers_.assign(answers.begin(), answers.end());
+}
+
+void ScriptedHost::hold_boxes() {
+  std::lock_guard lock(mutex_);
+  holding_ = true;
+}
+
+void ScriptedHost::release() {
+  {
+    std::lock_guard lock(mutex_);
+    holding_ = false;
+  }
+  released_.notify_all();
+}
+
+std::vector<RecordedBox> ScriptedHost::boxes() const {
+  std::lock_guard lock(mutex_);
+  return boxes_;
+}
+
+std::optional<int> ScriptedHost::exit_status() const {
+  std::lock_guard lock(mutex_);
+  return exit_status_;
+}
+
+WorkingDirectory::WorkingDirectory(const std::filesystem::path& folder)
+    : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(folder);
+}
+
+WorkingDirectory::~WorkingDirectory() { std::filesystem::current_path(previous_); }
+
+Headless::Headless(const std::filesystem::path& folder, rt::GameRoutine routine)
+    : directory_(folder), runtime_(host_, clock_) {
+  game_thread_ = std::thread(rt::game_thread_entry, std::ref(runtime_),
+                             routine != nullptr ? routine : game::play_game);
+  timer_thread_ = std::thread(rt::timer_thread_entry, std::ref(runtime_));
+  watcher_ = std::thread([this] { watch(); });
+}
+
+Headless::~Headless() {
+  runtime_.request_end();
+  host_.release();
+  watcher_.join();
+  timer_thread_.join();
+  game_thread_.join();
+}
+
+void Headless::watch() {
+  while (runtime_.words.program_ended.load() == 0) std::this_thread::sleep_for(2ms);
+  runtime_.shut_down();
+  ended_.store(true);
+}
+
+bool Headless::wait_for(rt::WaitState state, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (runtime_.wait_state() != state) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+void Headless::type_text(std::string_view text) {
+  for (const char c : text) type(static_cast<uint8_t>(c));
+}
+
+std::string Headless::row(int row) const {
+  std::string text;
+  for (int column = 1; column <= rt::TextPage::kColumns; ++column) {
+    text.push_back(static_cast<char>(runtime_.page.cell(row, column) & 0xFF));
+  }
+  return text;
+}
+
+std::vector<std::string> Headless::screen() const {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= rt::TextPage::kRows; ++r) {
+    std::string text = row(r);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+std::optional<int> Headless::wait_for_exit(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!ended_.load()) {
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(1ms);
+  }
+  return host_.exit_status();
+}
+
+}  // namespace test

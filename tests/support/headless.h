@@ -1,0 +1,114 @@
+#pragma once
+// The headless front the game tests run on: a runtime with a scripted host and a fixed clock, the
+// game and timer threads, and a watcher that stands in for the render loop (it shuts the runtime
+// down once the program has ended). Keys enter through the runtime's key entry points, as the
+// window thread would type them.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "threads.h"
+
+namespace test {
+
+using namespace std::chrono_literals;
+
+struct RecordedBox {
+  std::string title;
+  std::string text;
+  rt::BoxStyle style;
+};
+
+// Records every box and answers from a script (Yes once the script is used up); records the exit
+// status instead of ending the process.
+class ScriptedHost final : public rt::Host {
+ public:
+  rt::BoxAnswer message_box(const std::string& title, const std::string& text,
+                            rt::BoxStyle style) override;
+  void end_process(int status) override;
+
+  void script(std::vector<rt::BoxAnswer> answers);
+  // Boxes wait for release() until it is called: a box that stays open.
+  void hold_boxes();
+  void release();
+  std::vector<RecordedBox> boxes() const;
+  std::optional<int> exit_status() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable released_;
+  bool holding_ = false;
+  std::deque<rt::BoxAnswer> answers_;
+  std::vector<RecordedBox> boxes_;
+  std::optional<int> exit_status_;
+};
+
+class FixedClock final : public rt::ClockSource {
+ public:
+  explicit FixedClock(uint32_t ms = 5000) : ms_(ms) {}
+  uint32_t milliseconds_since_midnight() override { return ms_.load(); }
+  void set(uint32_t ms) { ms_.store(ms); }
+
+ private:
+  std::atomic<uint32_t> ms_;
+};
+
+// The working directory for as long as it lives.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& folder);
+  ~WorkingDirectory();
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// A whole program run without a window.
+class Headless {
+ public:
+  // Starts the game thread running `routine` (the card game by default), the timer thread and the
+  // watcher, in `folder` as the program's folder.
+  explicit Headless(const std::filesystem::path& folder, rt::GameRoutine routine = nullptr);
+  ~Headless();  // ends the run (as a closed window would) if it is still going
+
+  rt::Runtime& runtime() { return runtime_; }
+  ScriptedHost& host() { return host_; }
+  FixedClock& clock() { return clock_; }
+
+  // Waits until the game thread waits for `state`; false on timeout.
+  bool wait_for(rt::WaitState state, std::chrono::milliseconds timeout = 10s);
+  // Types a key as the window thread would; rt::Runtime::kNoKey for Shift, Ctrl or Alt alone.
+  void type(int key) { runtime_.key_down(key); }
+  void type_text(std::string_view text);
+  // Row 1 to 25 as 80 characters.
+  std::string row(int row) const;
+  // Rows 1 to 25, trailing blanks removed, one string each.
+  std::vector<std::string> screen() const;
+
+  // Waits for the process end that the program asked for; returns the exit status, or nothing on
+  // timeout.
+  std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = 10s);
+  // The window's close request.
+  void close() { runtime_.request_end(); }
+
+ private:
+  void watch();
+
+  ScriptedHost host_;
+  FixedClock clock_;
+  WorkingDirectory directory_;
+  rt::Runtime runtime_;
+  std::thread game_thread_;
+  std::thread timer_thread_;
+  std::thread watcher_;
+  std::atomic<bool> ended_{false};
+};
+
+}  // namespace test
