@@ -12,6 +12,7 @@ namespace rt {
 
 class FileTable {
  public:
+  // File numbers run from 1 to kMaxFileNumber; any other number is 52 "Bad file name or number".
   static constexpr int kMaxFileNumber = 255;
 
   FileTable() = default;
@@ -21,15 +22,18 @@ class FileTable {
 
   // Opens `name` for reading and writing, else for reading only, else for writing only; never
   // truncates, creates a missing file empty, takes no lock and never blocks. On failure the
-  // number stays unbound and the error follows the reason for the last refusal.
+  // number stays unbound and the error follows the reason for the last refusal. A number that is
+  // bound already is refused with 52 and keeps its file.
   uint32_t open(int number, const std::string& name);
   // Reads `length` bytes at `position` (from 1) into `data`. Bytes past the end of the file read
-  // as 0. On failure `data` is left as it was.
+  // as 0. On failure `data` is left as it was, and the position is never written over later.
   uint32_t read(int number, int64_t position, void* data, std::size_t length);
   // Writes `length` bytes at `position` (from 1); a write past the end extends the file and the
-  // bytes in between read as 0. On failure before the system wrote, the file is unchanged.
+  // bytes in between read as 0. On failure before the system wrote, the file is unchanged; a
+  // write that the system takes only in part is 75. A position whose read failed is refused
+  // with 75.
   uint32_t write(int number, int64_t position, const void* data, std::size_t length);
-  // Closes every open file.
+  // Closes every open file; every number is unbound afterwards.
   void close_all();
 
  private:
@@ -39,7 +43,9 @@ class FileTable {
     bool writable = false;
     std::vector<int64_t> unread_positions;  // reads that failed: never written over
   };
-  std::array<OpenFile, kMaxFileNumber + 1> files_{};
+  OpenFile* bound(int number);
+
+  std::array<OpenFile, kMaxFileNumber + 1> files_{};  // index = file number; 0 is never bound
 };
 
 }  // namespace rt
