@@ -1,0 +1,217 @@
+#include "box_window.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "vga_font.h"
+
+namespace window {
+
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kMinimumWidth = 240;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 26;
+constexpr int kButtonGap = 12;
+constexpr Pixel kFace = rgb(0xC0C0C0);
+constexpr Pixel kInk = rgb(0x000000);
+constexpr unsigned char kEnter = 13;
+constexpr unsigned char kTab = 9;
+constexpr unsigned char kEscape = 27;
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Drawing into a picture `width` pixels wide.
+class Canvas {
+ public:
+  Canvas(std::vector<Pixel>& pixels, int width) : pixels_(pixels), width_(width) {}
+
+  void fill(int left, int top, int width, int height, Pixel colour) {
+    for (int y = top; y < top + height; ++y) {
+      std::fill_n(&pixels_[y * width_ + left], width, colour);
+    }
+  }
+  void outline(int left, int top, int width, int height, Pixel colour) {
+    fill(left, top, width, 1, colour);
+    fill(left, top + height - 1, width, 1, colour);
+    fill(left, top, 1, height, colour);
+    fill(left + width - 1, top, 1, height, colour);
+  }
+  // The text's bytes as PC characters, ink only.
+  void text(int left, int top, std::string_view text, Pixel colour) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const Glyph& glyph = kVgaFont[static_cast<unsigned char>(text[i])];
+      for (int y = 0; y < kGlyphHeight; ++y) {
+        for (int x = 0; x < kGlyphWidth; ++x) {
+          if (glyph[y] & (0x80 >> x)) {
+            pixels_[(top + y) * width_ + left + static_cast<int>(i) * kGlyphWidth + x] = colour;
+          }
+        }
+      }
+    }
+  }
+
+ private:
+  std::vector<Pixel>& pixels_;
+  int width_;
+};
+
+BoxWindow& box_of(void* box) { return *static_cast<BoxWindow*>(box); }
+
+}  // namespace
+
+BoxWindow::BoxWindow(const std::string& title, const std::string& text, rt::BoxStyle style,
+                     std::promise<rt::BoxAnswer> answer, const BoxOwner& owner)
+    : title_(title), lines_(split_lines(text)), answer_(std::move(answer)), owner_(owner) {
+  if (style == rt::BoxStyle::yes_no_system_modal) {
+    buttons_ = {{"Yes", rt::BoxAnswer::yes, 0}, {"No", rt::BoxAnswer::no, 0}};
+  } else {
+    buttons_ = {{"OK", rt::BoxAnswer::ok, 0}};
+  }
+  std::size_t longest = 0;
+  for (const std::string& line : lines_) longest = std::max(longest, line.size());
+  const int row_width =
+      static_cast<int>(buttons_.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+  width_ = std::max(kMinimumWidth,
+                    std::max(static_cast<int>(longest) * kGlyphWidth, row_width) + 2 * kMargin);
+  buttons_top_ = kMargin + static_cast<int>(lines_.size()) * kGlyphHeight + kMargin;
+  height_ = buttons_top_ + kButtonHeight + kMargin;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i].left = (width_ - row_width) / 2 + static_cast<int>(i) * (kButtonWidth + kButtonGap);
+  }
+  pixels_.resize(static_cast<std::size_t>(width_) * height_);
+  draw();
+  open_window();
+}
+
+void BoxWindow::open_window() {
+  int x = (glutGet(GLUT_SCREEN_WIDTH) - width_) / 2;
+  int y = (glutGet(GLUT_SCREEN_HEIGHT) - height_) / 2;
+  if (owner_.glut_window != 0) {
+    glutSetWindow(owner_.glut_window);
+    x = glutGet(GLUT_WINDOW_X) + (glutGet(GLUT_WINDOW_WIDTH) - width_) / 2;
+    y = glutGet(GLUT_WINDOW_Y) + (glutGet(GLUT_WINDOW_HEIGHT) - height_) / 2;
+  }
+  glutInitWindowPosition(std::max(x, 0), std::max(y, 0));
+  glutInitWindowSize(width_, height_);
+  window_ = glutCreateWindow(title_.c_str());
+
+  Display* display = glXGetCurrentDisplay();
+  const Window self = glXGetCurrentDrawable();
+  if (owner_.x_window != None) XSetTransientForHint(display, self, owner_.x_window);
+  XSizeHints size{};
+  size.flags = PMinSize | PMaxSize;
+  size.min_width = size.max_width = width_;
+  size.min_height = size.max_height = height_;
+  XSetWMNormalHints(display, self, &size);
+
+  glutDisplayFuncUcall(on_display, this);
+  glutKeyboardFuncUcall(on_key, this);
+  glutSpecialFuncUcall(on_special, this);
+  glutMouseFuncUcall(on_mouse, this);
+  glutCloseFuncUcall(on_close, this);
+}
+
+void BoxWindow::draw() {
+  Canvas canvas(pixels_, width_);
+  canvas.fill(0, 0, width_, height_, kFace);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    canvas.text(kMargin, kMargin + static_cast<int>(i) * kGlyphHeight, lines_[i], kInk);
+  }
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    const Button& button = buttons_[i];
+    canvas.outline(button.left, buttons_top_, kButtonWidth, kButtonHeight, kInk);
+    if (static_cast<int>(i) == focus_) {
+      canvas.outline(button.left + 1, buttons_top_ + 1, kButtonWidth - 2, kButtonHeight - 2, kInk);
+    }
+    const int label_width = static_cast<int>(std::string_view(button.label).size()) * kGlyphWidth;
+    canvas.text(button.left + (kButtonWidth - label_width) / 2,
+                buttons_top_ + (kButtonHeight - kGlyphHeight) / 2, button.label, kInk);
+  }
+}
+
+void BoxWindow::press(int button) {
+  if (answered_) return;
+  answered_ = true;
+  answer_.set_value(buttons_[button].answer);
+  glutDestroyWindow(window_);
+}
+
+void BoxWindow::move_focus(int step) {
+  const int count = static_cast<int>(buttons_.size());
+  focus_ = (focus_ + step + count) % count;
+  draw();
+  glutPostRedisplay();
+}
+
+int BoxWindow::button_at(int x, int y) const {
+  if (y < buttons_top_ || y >= buttons_top_ + kButtonHeight) return -1;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (x >= buttons_[i].left && x < buttons_[i].left + kButtonWidth) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void BoxWindow::on_display(void* box) {
+  const BoxWindow& self = box_of(box);
+  glViewport(0, 0, self.width_, self.height_);
+  glRasterPos2f(-1.0f, 1.0f);  // the picture's top row goes first, downwards
+  glPixelZoom(1.0f, -1.0f);
+  glDrawPixels(self.width_, self.height_, GL_RGBA, GL_UNSIGNED_BYTE, self.pixels_.data());
+  glutSwapBuffers();
+}
+
+void BoxWindow::on_key(unsigned char key, int, int, void* box) {
+  BoxWindow& self = box_of(box);
+  if (key == kEnter || key == ' ') self.press(self.focus_);
+  if (key == kTab) self.move_focus(1);
+  if (key == kEscape && self.buttons_.size() == 1) self.press(0);
+}
+
+void BoxWindow::on_special(int key, int, int, void* box) {
+  if (key == GLUT_KEY_LEFT || key == GLUT_KEY_UP) box_of(box).move_focus(-1);
+  if (key == GLUT_KEY_RIGHT || key == GLUT_KEY_DOWN) box_of(box).move_focus(1);
+}
+
+void BoxWindow::on_mouse(int button, int state, int x, int y, void* box) {
+  BoxWindow& self = box_of(box);
+  if (button != GLUT_LEFT_BUTTON) return;
+  const int at = self.button_at(x, y);
+  if (state == GLUT_DOWN) {
+    self.pressed_ = at;
+    if (at >= 0 && at != self.focus_) self.move_focus(at - self.focus_);
+  } else {
+    if (at >= 0 && at == self.pressed_) self.press(at);
+    self.pressed_ = -1;
+  }
+}
+
+// Runs when the window goes: after an answer, or when the window manager closes it. An OK box
+// closed that way is answered OK; a Yes/No box cannot go without an answer and opens again.
+void BoxWindow::on_close(void* box) {
+  BoxWindow& self = box_of(box);
+  if (!self.answered_ && self.buttons_.size() == 1) {
+    self.answered_ = true;
+    self.answer_.set_value(rt::BoxAnswer::ok);
+  }
+  if (self.answered_) {
+    self.open_ = false;
+  } else {
+    self.open_window();
+  }
+}
+
+}  // namespace window

@@ -1,0 +1,69 @@
+#pragma once
+// One message box: a small top-level GLUT window with the title, the text lines and the buttons
+// (Yes and No, Yes the default, or OK), transient for the main window. Keyboard: Enter or Space
+// presses the focused button, Tab and the arrow keys move the focus, Esc is OK in an OK box.
+// Mouse: press and release on a button. Window thread only.
+#include <X11/Xlib.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "picture.h"
+
+namespace window {
+
+// The main window a box belongs to; glut_window 0 when it is gone.
+struct BoxOwner {
+  int glut_window = 0;
+  Window x_window = None;
+};
+
+class BoxWindow {
+ public:
+  // Opens the box; `answer` receives the button pressed.
+  BoxWindow(const std::string& title, const std::string& text, rt::BoxStyle style,
+            std::promise<rt::BoxAnswer> answer, const BoxOwner& owner);
+  BoxWindow(const BoxWindow&) = delete;
+  BoxWindow& operator=(const BoxWindow&) = delete;
+
+  // False once the box has been answered and its window destroyed.
+  bool open() const { return open_; }
+
+ private:
+  struct Button {
+    const char* label;
+    rt::BoxAnswer answer;
+    int left;
+  };
+
+  void open_window();
+  void draw();
+  void press(int button);
+  void move_focus(int step);
+  int button_at(int x, int y) const;
+
+  static void on_display(void* box);
+  static void on_key(unsigned char key, int x, int y, void* box);
+  static void on_special(int key, int x, int y, void* box);
+  static void on_mouse(int button, int state, int x, int y, void* box);
+  static void on_close(void* box);
+
+  std::string title_;
+  std::vector<std::string> lines_;
+  std::vector<Button> buttons_;
+  std::promise<rt::BoxAnswer> answer_;
+  BoxOwner owner_;
+  int width_ = 0;
+  int height_ = 0;
+  int buttons_top_ = 0;
+  std::vector<Pixel> pixels_;
+  int focus_ = 0;     // the default button first
+  int pressed_ = -1;  // the button the mouse went down on
+  int window_ = 0;
+  bool answered_ = false;
+  bool open_ = true;
+};
+
+}  // namespace window

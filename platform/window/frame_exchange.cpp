@@ -1,0 +1,19 @@
+#include "frame_exchange.h"
+
+namespace window {
+
+void FrameExchange::publish(const std::vector<Pixel>& picture) {
+  std::lock_guard lock(mutex_);
+  newest_ = picture;
+  fresh_ = true;
+}
+
+bool FrameExchange::take(std::vector<Pixel>& picture) {
+  std::lock_guard lock(mutex_);
+  if (!fresh_) return false;
+  picture.swap(newest_);
+  fresh_ = false;
+  return true;
+}
+
+}  // namespace window

@@ -1,0 +1,52 @@
+// The program: the card game in its window. Start-up order: the program's folder becomes the
+// working directory, the text page is prepared, the clock takes its base at the wall clock's next
+// second, the game thread, the timer thread and the render loop start, and only then does the
+// window open. The render loop ends the process.
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "main_window.h"
+#include "play_game.h"
+#include "render_loop.h"
+#include "threads.h"
+#include "window_host.h"
+
+namespace {
+
+// The runtime's clock, whose base is taken once the text page is prepared.
+class StartClock final : public rt::ClockSource {
+ public:
+  // Waits for the wall clock's next second (at most one second).
+  void take_base() { clock_.emplace(); }
+  uint32_t milliseconds_since_midnight() override { return clock_->milliseconds_since_midnight(); }
+
+ private:
+  std::optional<rt::SystemClock> clock_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path());
+
+  window::MessageBoxes boxes;
+  window::WindowHost host(boxes);
+  StartClock clock;
+  rt::Runtime runtime(host, clock);  // every cell a blank, light grey on black
+  clock.take_base();
+
+  window::FrameExchange frames;
+  std::thread game(rt::game_thread_entry, std::ref(runtime), game::play_game);
+  std::thread timer(rt::timer_thread_entry, std::ref(runtime));
+  std::thread render(window::render_loop, std::ref(runtime), std::ref(frames));
+
+  window::MainWindow main_window(runtime, frames, boxes);
+  main_window.open(argc, argv);
+  main_window.run();
+  // No window is left: boxes can no longer be shown, and the render loop ends the process.
+  boxes.close();
+  for (;;) pause();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The render loop thread: about 30 pictures a second from the text page, and the shutdown once
+// the program has ended.
+#include "frame_exchange.h"
+#include "runtime.h"
+
+namespace window {
+
+// Runs until the program-ended flag is up, then shuts the runtime down (which ends the process).
+void render_loop(rt::Runtime& runtime, FrameExchange& frames);
+
+}  // namespace window
