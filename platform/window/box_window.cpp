@@ -13,11 +13,6 @@ namespace window {
 
 namespace {
 
-constexpr int kMargin = 16;
-constexpr int kMinimumWidth = 240;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 26;
-constexpr int kButtonGap = 12;
 constexpr Pixel kFace = rgb(0xC0C0C0);
 constexpr Pixel kInk = rgb(0x000000);
 constexpr unsigned char kEnter = 13;
@@ -77,36 +72,28 @@ BoxWindow::BoxWindow(const std::string& title, const std::string& text, rt::BoxS
                      std::promise<rt::BoxAnswer> answer, const BoxOwner& owner)
     : title_(title), lines_(split_lines(text)), answer_(std::move(answer)), owner_(owner) {
   if (style == rt::BoxStyle::yes_no_system_modal) {
-    buttons_ = {{"Yes", rt::BoxAnswer::yes, 0}, {"No", rt::BoxAnswer::no, 0}};
+    buttons_ = {{"Yes", rt::BoxAnswer::yes}, {"No", rt::BoxAnswer::no}};
   } else {
-    buttons_ = {{"OK", rt::BoxAnswer::ok, 0}};
+    buttons_ = {{"OK", rt::BoxAnswer::ok}};
   }
   std::size_t longest = 0;
   for (const std::string& line : lines_) longest = std::max(longest, line.size());
-  const int row_width =
-      static_cast<int>(buttons_.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
-  width_ = std::max(kMinimumWidth,
-                    std::max(static_cast<int>(longest) * kGlyphWidth, row_width) + 2 * kMargin);
-  buttons_top_ = kMargin + static_cast<int>(lines_.size()) * kGlyphHeight + kMargin;
-  height_ = buttons_top_ + kButtonHeight + kMargin;
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    buttons_[i].left = (width_ - row_width) / 2 + static_cast<int>(i) * (kButtonWidth + kButtonGap);
-  }
-  pixels_.resize(static_cast<std::size_t>(width_) * height_);
+  layout_ = box_layout(longest, lines_.size(), buttons_.size());
+  pixels_.resize(static_cast<std::size_t>(layout_.width) * layout_.height);
   draw();
   open_window();
 }
 
 void BoxWindow::open_window() {
-  int x = (glutGet(GLUT_SCREEN_WIDTH) - width_) / 2;
-  int y = (glutGet(GLUT_SCREEN_HEIGHT) - height_) / 2;
+  int x = (glutGet(GLUT_SCREEN_WIDTH) - layout_.width) / 2;
+  int y = (glutGet(GLUT_SCREEN_HEIGHT) - layout_.height) / 2;
   if (owner_.glut_window != 0) {
     glutSetWindow(owner_.glut_window);
-    x = glutGet(GLUT_WINDOW_X) + (glutGet(GLUT_WINDOW_WIDTH) - width_) / 2;
-    y = glutGet(GLUT_WINDOW_Y) + (glutGet(GLUT_WINDOW_HEIGHT) - height_) / 2;
+    x = glutGet(GLUT_WINDOW_X) + (glutGet(GLUT_WINDOW_WIDTH) - layout_.width) / 2;
+    y = glutGet(GLUT_WINDOW_Y) + (glutGet(GLUT_WINDOW_HEIGHT) - layout_.height) / 2;
   }
   glutInitWindowPosition(std::max(x, 0), std::max(y, 0));
-  glutInitWindowSize(width_, height_);
+  glutInitWindowSize(layout_.width, layout_.height);
   window_ = glutCreateWindow(title_.c_str());
 
   Display* display = glXGetCurrentDisplay();
@@ -114,8 +101,8 @@ void BoxWindow::open_window() {
   if (owner_.x_window != None) XSetTransientForHint(display, self, owner_.x_window);
   XSizeHints size{};
   size.flags = PMinSize | PMaxSize;
-  size.min_width = size.max_width = width_;
-  size.min_height = size.max_height = height_;
+  size.min_width = size.max_width = layout_.width;
+  size.min_height = size.max_height = layout_.height;
   XSetWMNormalHints(display, self, &size);
 
   glutDisplayFuncUcall(on_display, this);
@@ -126,20 +113,25 @@ void BoxWindow::open_window() {
 }
 
 void BoxWindow::draw() {
-  Canvas canvas(pixels_, width_);
-  canvas.fill(0, 0, width_, height_, kFace);
+  Canvas canvas(pixels_, layout_.width);
+  canvas.fill(0, 0, layout_.width, layout_.height, kFace);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    canvas.text(kMargin, kMargin + static_cast<int>(i) * kGlyphHeight, lines_[i], kInk);
+    canvas.text(BoxLayout::kTextLeft, BoxLayout::kTextTop + static_cast<int>(i) * kGlyphHeight,
+                lines_[i], kInk);
   }
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const Button& button = buttons_[i];
-    canvas.outline(button.left, buttons_top_, kButtonWidth, kButtonHeight, kInk);
+    const int left = layout_.button_left[i];
+    canvas.outline(left, layout_.buttons_top, BoxLayout::kButtonWidth, BoxLayout::kButtonHeight,
+                   kInk);
     if (static_cast<int>(i) == focus_) {
-      canvas.outline(button.left + 1, buttons_top_ + 1, kButtonWidth - 2, kButtonHeight - 2, kInk);
+      canvas.outline(left + 1, layout_.buttons_top + 1, BoxLayout::kButtonWidth - 2,
+                     BoxLayout::kButtonHeight - 2, kInk);
     }
     const int label_width = static_cast<int>(std::string_view(button.label).size()) * kGlyphWidth;
-    canvas.text(button.left + (kButtonWidth - label_width) / 2,
-                buttons_top_ + (kButtonHeight - kGlyphHeight) / 2, button.label, kInk);
+    canvas.text(left + (BoxLayout::kButtonWidth - label_width) / 2,
+                layout_.buttons_top + (BoxLayout::kButtonHeight - kGlyphHeight) / 2, button.label,
+                kInk);
   }
 }
 
@@ -158,19 +150,21 @@ void BoxWindow::move_focus(int step) {
 }
 
 int BoxWindow::button_at(int x, int y) const {
-  if (y < buttons_top_ || y >= buttons_top_ + kButtonHeight) return -1;
+  if (y < layout_.buttons_top || y >= layout_.buttons_top + BoxLayout::kButtonHeight) return -1;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    if (x >= buttons_[i].left && x < buttons_[i].left + kButtonWidth) return static_cast<int>(i);
+    if (x >= layout_.button_left[i] && x < layout_.button_left[i] + BoxLayout::kButtonWidth)
+      return static_cast<int>(i);
   }
   return -1;
 }
 
 void BoxWindow::on_display(void* box) {
   const BoxWindow& self = box_of(box);
-  glViewport(0, 0, self.width_, self.height_);
+  glViewport(0, 0, self.layout_.width, self.layout_.height);
   glRasterPos2f(-1.0f, 1.0f);  // the picture's top row goes first, downwards
   glPixelZoom(1.0f, -1.0f);
-  glDrawPixels(self.width_, self.height_, GL_RGBA, GL_UNSIGNED_BYTE, self.pixels_.data());
+  glDrawPixels(self.layout_.width, self.layout_.height, GL_RGBA, GL_UNSIGNED_BYTE,
+               self.pixels_.data());
   glutSwapBuffers();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "box_layout.h"
 #include "host.h"
 #include "picture.h"
 
@@ -35,7 +36,6 @@ class BoxWindow {
   struct Button {
     const char* label;
     rt::BoxAnswer answer;
-    int left;
   };
 
   void open_window();
@@ -55,9 +55,7 @@ class BoxWindow {
   std::vector<Button> buttons_;
   std::promise<rt::BoxAnswer> answer_;
   BoxOwner owner_;
-  int width_ = 0;
-  int height_ = 0;
-  int buttons_top_ = 0;
+  BoxLayout layout_{};
   std::vector<Pixel> pixels_;
   int focus_ = 0;     // the default button first
   int pressed_ = -1;  // the button the mouse went down on

@@ -1,0 +1,111 @@
+#include "game_screens.h"
+
+#include <X11/keysym.h>
+
+#include <bit>
+#include <cstring>
+#include <regex>
+
+namespace e2e {
+
+namespace {
+
+constexpr std::array<const char*, 13> kRanks = {"2", "3",  "4",    "5",     "6",    "7",  "8",
+                                                "9", "10", "jack", "queen", "king", "ace"};
+constexpr std::array<const char*, 4> kSuits = {"hearts", "diamonds", "clubs", "spades"};
+constexpr int kRoundRuleLength = 31;
+constexpr int kRecordOffset = 3;  // place p's record starts at 3 + 20 (p - 1)
+constexpr int kRecordStep = 20;
+
+// A number as the game prints it for a whole score: a blank, the digits, a blank.
+std::optional<int> score_in(const std::string& cells, const std::string& label) {
+  static const std::regex number(" ([0-9]+) ");
+  std::smatch match;
+  const std::string rest = cells.substr(0, cells.find_last_not_of(' ') + 2);
+  if (rest.compare(0, label.size(), label) != 0) return std::nullopt;
+  const std::string tail = rest.substr(label.size());
+  if (!std::regex_match(tail, match, number)) return std::nullopt;
+  return std::stoi(match[1]);
+}
+
+float float_at(const std::vector<uint8_t>& file, std::size_t offset) {
+  uint32_t bits = 0;
+  for (int i = 3; i >= 0; --i) bits = bits << 8 | file.at(offset + i);
+  return std::bit_cast<float>(bits);
+}
+
+}  // namespace
+
+std::optional<int> card_value(const std::string& name) {
+  for (std::size_t rank = 0; rank < kRanks.size(); ++rank) {
+    for (const char* suit : kSuits) {
+      if (name == std::string(kRanks[rank]) + " of " + suit) return static_cast<int>(rank) + 2;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<RoundReport> read_report(const Screen& screen) {
+  RoundReport report;
+  const std::string player = screen.row(1);
+  const std::string computer = screen.row(2);
+  if (player.rfind("player: ", 0) != 0 || computer.rfind("computer: ", 0) != 0) return std::nullopt;
+  report.player_card = player.substr(8);
+  report.computer_card = computer.substr(10);
+  report.outcome = screen.row(3);
+  const auto player_score = score_in(screen.cells_of(5), "player score:");
+  const auto computer_score = score_in(screen.cells_of(6), "computer score:");
+  if (!card_value(report.player_card) || !card_value(report.computer_card) || !player_score ||
+      !computer_score || screen.row(4) != std::string(kRoundRuleLength, '-') ||
+      !screen.blank_from(7)) {
+    return std::nullopt;
+  }
+  report.player_score = *player_score;
+  report.computer_score = *computer_score;
+  return report;
+}
+
+bool is_initials_prompt(const Screen& screen) {
+  return screen.cells_of(1).compare(0, std::strlen(kInitialsPrompt), kInitialsPrompt) == 0;
+}
+
+bool is_table(const Screen& screen) {
+  return screen.row(1) == "High scores" && screen.row(25) == kEndPrompt;
+}
+
+std::array<Place, 8> read_places(const std::vector<uint8_t>& file) {
+  std::array<Place, 8> places;
+  for (std::size_t p = 0; p < places.size(); ++p) {
+    const std::size_t record = kRecordOffset + kRecordStep * p;
+    for (std::size_t i = 0; i < 3; ++i) places[p].initials[i] = float_at(file, record + 4 * i);
+    places[p].score = float_at(file, record + 12);
+  }
+  return places;
+}
+
+std::string table_row(int number, const Place& place) {
+  std::string row = "#" + std::to_string(number) + " ";
+  for (float code : place.initials) row.push_back(code == 0 ? ' ' : static_cast<char>(code));
+  row += " score :  " + std::to_string(static_cast<int>(place.score)) + " ";
+  row.resize(Screen::kColumns, ' ');
+  return row;
+}
+
+std::vector<RoundReport> play_rounds(Session& session, Screen& after, int rounds) {
+  std::vector<RoundReport> reports;
+  RoundReport shown =
+      *read_report(session.wait_for([](const Screen& s) { return read_report(s).has_value(); }));
+  for (int round = 1; round <= rounds; ++round) {
+    reports.push_back(shown);
+    const bool last = round == rounds;
+    after = session.press_until(XK_Shift_L, [&](const Screen& s) {
+      if (last) return is_initials_prompt(s) || is_table(s);
+      const std::optional<RoundReport> next = read_report(s);
+      return next && !(*next == shown);
+    });
+    if (!last) shown = *read_report(after);
+  }
+  return reports;
+}
+
+}  // namespace e2e

@@ -1,0 +1,49 @@
+#pragma once
+// The card game's screens as the tests read them: round reports, the initials prompt, the table
+// and the end prompt; and playing the 26 rounds with real keys.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace e2e {
+
+inline constexpr char kInitialsPrompt[] = "New high plscor! Enter intials (3 letters):? ";
+inline constexpr int kEchoColumn = 46;
+inline constexpr char kEndPrompt[] = "Press any key to continue";
+inline constexpr int kRounds = 26;
+
+struct RoundReport {
+  std::string player_card;
+  std::string computer_card;
+  std::string outcome;  // row 3
+  int player_score = 0;
+  int computer_score = 0;
+  bool operator==(const RoundReport&) const = default;
+};
+
+// The value 2 to 14 of a card name such as "queen of hearts"; nothing for any other text.
+std::optional<int> card_value(const std::string& name);
+// The report on a screen that shows one whole round report in rows 1 to 6 and nothing else.
+std::optional<RoundReport> read_report(const Screen& screen);
+bool is_initials_prompt(const Screen& screen);
+// The table display with the end prompt under it.
+bool is_table(const Screen& screen);
+
+// One place of the high-score file: three initial codes and the score.
+struct Place {
+  std::array<float, 3> initials{};
+  float score = 0;
+};
+std::array<Place, 8> read_places(const std::vector<uint8_t>& file);
+// Row 2 + place of the table for `place` as the game prints it, all 80 cells.
+std::string table_row(int number, const Place& place);
+
+// Plays the last `rounds` rounds from the report on the screen, going on after each with Shift
+// alone (which puts nothing into the type-ahead buffer). Returns their reports and, in `after`,
+// the screen that follows the last round.
+std::vector<RoundReport> play_rounds(Session& session, Screen& after, int rounds = kRounds);
+
+}  // namespace e2e

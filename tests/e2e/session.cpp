@@ -1,0 +1,69 @@
+#include "session.h"
+
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+constexpr auto kWindowTimeout = 5s;
+constexpr auto kSteadyFor = 80ms;  // longer than two pictures of the render loop
+constexpr auto kLookStep = 10ms;
+constexpr auto kPressAgainAfter = 1s;
+constexpr auto kPressTimeout = 5s;
+}  // namespace
+
+Session::Session() : x_(server_.display_name()) {}
+
+void Session::start() {
+  program_.start(server_.display_name());
+  window_ = x_.wait_for_window(kWindowTitle, kWindowTimeout);
+  if (window_ == None) throw std::runtime_error("the program's window did not appear");
+  x_.move_to(window_, 0, 0);
+  x_.focus(window_);
+}
+
+std::optional<Screen> Session::screen() {
+  const std::optional<Image> image = x_.grab(window_);
+  if (!image) return std::nullopt;
+  return read_screen(*image);
+}
+
+std::optional<Screen> Session::find(const ScreenTest& wanted, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  std::optional<Screen> candidate;
+  auto candidate_since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < end) {
+    const std::optional<Screen> now = screen();
+    if (now && wanted(*now)) {
+      if (candidate && *candidate == *now) {
+        if (std::chrono::steady_clock::now() - candidate_since >= kSteadyFor) return *now;
+      } else {
+        candidate = now;
+        candidate_since = std::chrono::steady_clock::now();
+      }
+    } else {
+      candidate.reset();
+    }
+    std::this_thread::sleep_for(kLookStep);
+  }
+  return std::nullopt;
+}
+
+Screen Session::wait_for(const ScreenTest& wanted, std::chrono::milliseconds timeout) {
+  const std::optional<Screen> found = find(wanted, timeout);
+  if (!found) throw std::runtime_error("the expected screen did not come");
+  return *found;
+}
+
+Screen Session::press_until(KeySym key, const ScreenTest& wanted,
+                            std::initializer_list<KeySym> held) {
+  const auto end = std::chrono::steady_clock::now() + kPressTimeout;
+  while (std::chrono::steady_clock::now() < end) {
+    x_.tap(key, held);
+    if (const std::optional<Screen> found = find(wanted, kPressAgainAfter)) return *found;
+  }
+  throw std::runtime_error("the key did not bring the expected screen");
+}
+
+}  // namespace e2e

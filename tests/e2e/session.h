@@ -1,0 +1,52 @@
+#pragma once
+// One run of the program in an X server of its own, seen and driven from outside: its screen is
+// read from the window's pixels, keys go in with XTEST.
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "program.h"
+#include "screen.h"
+#include "x_client.h"
+#include "x_server.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using ScreenTest = std::function<bool(const Screen&)>;
+
+inline constexpr char kWindowTitle[] = "Untitled";
+
+class Session {
+ public:
+  // Starts Xvfb and the program (not yet: `start`), so that a test can prepare the folder first.
+  Session();
+  // Starts the program and waits for its window, which it places at the screen's top left (no
+  // window manager does) and gives the keyboard focus.
+  void start();
+
+  XServer& server() { return server_; }
+  XClient& x() { return x_; }
+  Program& program() { return program_; }
+  Window window() const { return window_; }
+
+  // The main window's screen now; nothing when the window is gone.
+  std::optional<Screen> screen();
+  // The screen once `wanted` accepts it and it stays the same over two render periods; nothing
+  // when that does not happen within `timeout`.
+  std::optional<Screen> find(const ScreenTest& wanted, std::chrono::milliseconds timeout);
+  // As `find`, but throws when the screen does not come.
+  Screen wait_for(const ScreenTest& wanted, std::chrono::milliseconds timeout = 5s);
+  // Taps `key` (with `held` down) and waits for a screen that `wanted` accepts; taps again each
+  // second while none comes, since a key pressed just before the program begins waiting does not
+  // end the wait.
+  Screen press_until(KeySym key, const ScreenTest& wanted, std::initializer_list<KeySym> held = {});
+
+ private:
+  XServer server_;
+  XClient x_;
+  Program program_;
+  Window window_ = None;
+};
+
+}  // namespace e2e

@@ -1,0 +1,169 @@
+#include "x_client.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+constexpr std::chrono::milliseconds kLookStep{5};
+
+// Failed requests (on windows that went away meanwhile) are noted, not fatal.
+int g_failed_requests = 0;
+int note_failure(Display*, XErrorEvent*) {
+  ++g_failed_requests;
+  return 0;
+}
+
+}  // namespace
+
+XClient::XClient(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
+  if (!display_) throw std::runtime_error("cannot connect to " + display_name);
+  XSetErrorHandler(note_failure);
+}
+
+XClient::~XClient() { XCloseDisplay(display_); }
+
+bool XClient::sync_ok() {
+  const int before = g_failed_requests;
+  XSync(display_, False);
+  return g_failed_requests == before;
+}
+
+std::vector<Window> XClient::windows_titled(const std::string& title) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  std::vector<Window> found;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+    return found;
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    if (exists(children[i]) && this->title(children[i]) == title) found.push_back(children[i]);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+Window XClient::wait_for_window(const std::string& title, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    const std::vector<Window> found = windows_titled(title);
+    if (!found.empty()) return found.front();
+    std::this_thread::sleep_for(kLookStep);
+  } while (std::chrono::steady_clock::now() < end);
+  return None;
+}
+
+bool XClient::exists(Window window) {
+  XWindowAttributes attributes;
+  const Status status = XGetWindowAttributes(display_, window, &attributes);
+  return sync_ok() && status && attributes.map_state == IsViewable;
+}
+
+std::string XClient::title(Window window) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(display_, window, &name) && name) title = name;
+  if (name) XFree(name);
+  sync_ok();
+  return title;
+}
+
+Size XClient::size(Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  sync_ok();
+  return {attributes.width, attributes.height};
+}
+
+void XClient::move_to(Window window, int x, int y) {
+  XMoveWindow(display_, window, x, y);
+  sync_ok();
+}
+
+void XClient::resize(Window window, int width, int height) {
+  XResizeWindow(display_, window, width, height);
+  sync_ok();
+}
+
+void XClient::focus(Window window) {
+  XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+  sync_ok();
+}
+
+void XClient::key(KeySym keysym, bool down) {
+  const KeyCode code = XKeysymToKeycode(display_, keysym);
+  if (code == 0) throw std::runtime_error(std::string("no key for ") + XKeysymToString(keysym));
+  XTestFakeKeyEvent(display_, code, down, CurrentTime);
+}
+
+void XClient::tap(KeySym keysym, std::initializer_list<KeySym> held) {
+  for (KeySym modifier : held) key(modifier, true);
+  key(keysym, true);
+  key(keysym, false);
+  for (KeySym modifier : held) key(modifier, false);
+  sync_ok();
+}
+
+void XClient::type(std::string_view text) {
+  for (char character : text) {
+    const KeySym keysym = character == '\r' ? XK_Return : static_cast<KeySym>(character);
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym;
+    if (shifted) {
+      tap(keysym, {XK_Shift_L});
+    } else {
+      tap(keysym);
+    }
+  }
+}
+
+void XClient::click(Window window, int x, int y) {
+  int root_x = 0, root_y = 0;
+  Window child;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &root_x, &root_y,
+                        &child);
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
+  XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+  XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+  sync_ok();
+}
+
+void XClient::send_close_request(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  sync_ok();
+}
+
+std::optional<Image> XClient::grab(Window window) {
+  const Size extent = size(window);
+  XImage* image =
+      XGetImage(display_, window, 0, 0, extent.width, extent.height, AllPlanes, ZPixmap);
+  if (!sync_ok() || !image) {
+    if (image) XDestroyImage(image);
+    return std::nullopt;
+  }
+  Image grabbed{extent.width, extent.height, {}};
+  grabbed.pixels.reserve(static_cast<std::size_t>(extent.width) * extent.height);
+  for (int y = 0; y < extent.height; ++y) {
+    for (int x = 0; x < extent.width; ++x) {
+      grabbed.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+  }
+  XDestroyImage(image);
+  return grabbed;
+}
+
+}  // namespace e2e

@@ -1,0 +1,27 @@
+#pragma once
+// An Xvfb server of the test's own, 1024 x 768 at 24 bits, on a display that was free.
+#include <sys/types.h>
+
+#include <string>
+
+namespace e2e {
+
+class XServer {
+ public:
+  // Starts Xvfb and returns once it accepts connections; throws std::runtime_error otherwise.
+  XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  ~XServer();
+
+  // ":N"
+  const std::string& display_name() const { return display_name_; }
+
+ private:
+  void stop();
+
+  pid_t pid_ = -1;
+  std::string display_name_;
+};
+
+}  // namespace e2e
