@@ -11,6 +11,8 @@ constexpr auto kSteadyFor = 80ms;  // longer than two pictures of the render loo
 constexpr auto kLookStep = 10ms;
 constexpr auto kPressAgainAfter = 1s;
 constexpr auto kPressTimeout = 5s;
+constexpr int kPictureWidth = 640;  // drawn 1:1, centred in the window (full screen too)
+constexpr int kPictureHeight = 400;
 }  // namespace
 
 Session::Session() : x_(server_.display_name()) {}
@@ -26,7 +28,8 @@ void Session::start() {
 std::optional<Screen> Session::screen() {
   const std::optional<Image> image = x_.grab(window_);
   if (!image) return std::nullopt;
-  return read_screen(*image);
+  return read_screen(*image, (image->width - kPictureWidth) / 2,
+                     (image->height - kPictureHeight) / 2);
 }
 
 std::optional<Screen> Session::find(const ScreenTest& wanted, std::chrono::milliseconds timeout) {

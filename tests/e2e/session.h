@@ -30,7 +30,8 @@ class Session {
   Program& program() { return program_; }
   Window window() const { return window_; }
 
-  // The main window's screen now; nothing when the window is gone.
+  // The main window's screen now, read from the picture centred in it; nothing when the window
+  // is gone.
   std::optional<Screen> screen();
   // The screen once `wanted` accepts it and it stays the same over two render periods; nothing
   // when that does not happen within `timeout`.
