@@ -68,8 +68,8 @@ void Runtime::raise_error(int32_t number) {
 }
 
 void Runtime::statement_check(uint32_t line) {
-  if (trace_ != nullptr) trace_(trace_context_, line);
   words.event_flag.exchange(0, std::memory_order_acq_rel);
+  if (trace_ != nullptr) trace_(trace_context_, line);
   for (;;) {
     if (stopping()) {
       if (!stop_deferred_) stop_game_thread();

@@ -113,7 +113,8 @@ class Runtime {
   void shut_down();
   WaitState wait_state() const { return wait_state_.load(std::memory_order_acquire); }
 
-  // Test seam: when set, called with every statement line number that reaches statement_check.
+  // Test seam: when set, called with every statement line number that reaches statement_check,
+  // right after the check cleared the event flag.
   using Trace = void (*)(void* context, uint32_t line);
   void set_trace(Trace trace, void* context) {
     trace_ = trace;

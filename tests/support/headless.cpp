@@ -59,8 +59,10 @@ WorkingDirectory::WorkingDirectory(const std::filesystem::path& folder)
 
 WorkingDirectory::~WorkingDirectory() { std::filesystem::current_path(previous_); }
 
-Headless::Headless(const std::filesystem::path& folder, rt::GameRoutine routine)
+Headless::Headless(const std::filesystem::path& folder, rt::GameRoutine routine,
+                   const std::function<void(rt::Runtime&)>& prepare)
     : directory_(folder), runtime_(host_, clock_) {
+  if (prepare) prepare(runtime_);
   game_thread_ = std::thread(rt::game_thread_entry, std::ref(runtime_),
                              routine != nullptr ? routine : game::play_game);
   timer_thread_ = std::thread(rt::timer_thread_entry, std::ref(runtime_));
@@ -110,6 +112,22 @@ std::vector<std::string> Headless::screen() const {
     rows.push_back(text);
   }
   return rows;
+}
+
+std::vector<std::vector<std::string>> Headless::play_rounds(int key) {
+  std::vector<std::vector<std::string>> screens;
+  for (int round = 1; round <= 26 && wait_for(rt::WaitState::key); ++round) {
+    screens.push_back(screen());
+    type(key);
+    // The wait is over once the game runs on, or once the next wait has begun (it clears the
+    // key-press signal that this key set).
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (runtime_.wait_state() == rt::WaitState::key &&
+           runtime_.words.key_press_signal.load() != 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  return screens;
 }
 
 std::optional<int> Headless::wait_for_exit(std::chrono::milliseconds timeout) {

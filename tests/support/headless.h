@@ -74,8 +74,9 @@ class WorkingDirectory {
 class Headless {
  public:
   // Starts the game thread running `routine` (the card game by default), the timer thread and the
-  // watcher, in `folder` as the program's folder.
-  explicit Headless(const std::filesystem::path& folder, rt::GameRoutine routine = nullptr);
+  // watcher, in `folder` as the program's folder; `prepare` sees the runtime before they start.
+  explicit Headless(const std::filesystem::path& folder, rt::GameRoutine routine = nullptr,
+                    const std::function<void(rt::Runtime&)>& prepare = {});
   ~Headless();  // ends the run (as a closed window would) if it is still going
 
   rt::Runtime& runtime() { return runtime_; }
@@ -91,6 +92,10 @@ class Headless {
   std::string row(int row) const;
   // Rows 1 to 25, trailing blanks removed, one string each.
   std::vector<std::string> screen() const;
+
+  // Plays the 26 rounds: at each wait for a key, records rows 1 to 25 and types `key`. Stops early
+  // (with fewer screens) when the game no longer waits for a key.
+  std::vector<std::vector<std::string>> play_rounds(int key = rt::Runtime::kNoKey);
 
   // Waits for the process end that the program asked for; returns the exit status, or nothing on
   // timeout.
