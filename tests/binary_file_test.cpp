@@ -3,16 +3,12 @@
 #include "binary_file.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "temp_folder.h"
 
 namespace {
@@ -128,113 +125,37 @@ void expect_outcomes(const std::vector<Step>& steps, const std::vector<Outcome>&
 
 // ---- The child process. -------------------------------------------------------------------------
 
-enum class User { kSelf, kUnprivileged };
-
-constexpr uid_t kNobody = 65534;  // uid and gid of `nobody`
-constexpr int kCannotDropStatus = 77;
-constexpr int kSetupFailedStatus = 78;
-constexpr auto kChildDeadline = std::chrono::seconds(10);
-
-// As root, permission bits refuse nothing: become `nobody` so that they do. An ordinary user
-// stays as it is. False when that user cannot be had or cannot reach the test folder.
-bool become_unprivileged(const fs::path& folder) {
-  if (geteuid() == 0 &&
-      (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-    return false;
-  }
-  return access(folder.c_str(), X_OK) == 0;
-}
-
-void send_all(int out, const void* data, std::size_t length) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (length > 0) {
-    const ssize_t sent = ::write(out, bytes, length);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) _exit(kSetupFailedStatus);
-    bytes += sent;
-    length -= static_cast<std::size_t>(sent);
-  }
-}
-
-[[noreturn]] void child_main(int out, const fs::path& folder, const Scenario& scenario, User user) {
-  try {
-    chmod(folder.c_str(), 0755);  // reachable by the unprivileged user
-    const std::string name = scenario.setup(folder);
-    if (user == User::kUnprivileged && !become_unprivileged(folder)) _exit(kCannotDropStatus);
-    rt::FileTable files;
-    for (const Step& step : scenario.steps) {
-      const Outcome outcome = perform(files, name, step);
-      send_all(out, &outcome, sizeof outcome);
-    }
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "scenario setup failed: %s\n", failure.what());
-    _exit(kSetupFailedStatus);
-  }
-  _exit(0);
-}
-
-// Everything the child sends until it closes the pipe; nullopt when the deadline comes first.
-std::optional<std::string> receive_until_closed(int in) {
-  const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
-  std::string received;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd ready{in, POLLIN, 0};
-    const int count = poll(&ready, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return std::nullopt;
-    char chunk[256];
-    const ssize_t got = ::read(in, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return received;
-    received.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
-enum class ChildEnd { kDone, kCannotDrop, kFailed };
+using test::ChildEnd;
+using test::User;
 
 struct ChildRun {
-  ChildEnd end = ChildEnd::kFailed;
+  ChildEnd end = ChildEnd::failed;
   std::vector<Outcome> outcomes;
   std::string problem;
 };
 
-ChildRun collect(pid_t child, const std::optional<std::string>& received) {
-  if (!received) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return {ChildEnd::kFailed, {}, "still running after the deadline: an operation blocked"};
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotDropStatus) {
-    return {ChildEnd::kCannotDrop, {}, "cannot become the unprivileged user"};
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return {ChildEnd::kFailed, {}, "child ended with wait status " + std::to_string(status)};
-  }
-  std::vector<Outcome> outcomes(received->size() / sizeof(Outcome));
-  for (std::size_t i = 0; i < outcomes.size(); ++i) {
-    std::memcpy(&outcomes[i], received->data() + i * sizeof(Outcome), sizeof(Outcome));
-  }
-  return {ChildEnd::kDone, outcomes, ""};
-}
-
+// Runs the scenario's setup as this user, then its steps as `user`, in a child with a deadline.
 ChildRun run_in_child(const fs::path& folder, const Scenario& scenario, User user) {
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return {ChildEnd::kFailed, {}, "pipe2 failed"};
-  const pid_t child = fork();
-  if (child < 0) return {ChildEnd::kFailed, {}, "fork failed"};
-  if (child == 0) {
-    close(ends[0]);
-    child_main(ends[1], folder, scenario, user);
-  }
-  close(ends[1]);
-  const std::optional<std::string> received = receive_until_closed(ends[0]);
-  close(ends[0]);
-  return collect(child, received);
+  std::string name;
+  const test::ChildRun run = test::run_in_child(
+      folder, user,
+      [&] {
+        rt::FileTable files;
+        std::string sent;
+        for (const Step& step : scenario.steps) {
+          const Outcome outcome = perform(files, name, step);
+          sent.append(reinterpret_cast<const char*>(&outcome), sizeof outcome);
+        }
+        return sent;
+      },
+      [&] {
+        chmod(folder.c_str(), 0755);
+        name = scenario.setup(folder);
+      });
+  ChildRun result{run.end, {}, run.problem};
+  result.outcomes.resize(run.output.size() / sizeof(Outcome));
+  if (!result.outcomes.empty()) std::memcpy(result.outcomes.data(), run.output.data(), run.output.size());
+  return result;
 }
 
 // The file's bytes, also when its mode keeps even its owner from reading it.
@@ -248,7 +169,7 @@ void check(const Scenario& scenario, User user) {
   SCOPED_TRACE(scenario.label);
   test::TempFolder folder;
   const ChildRun run = run_in_child(folder.path(), scenario, user);
-  ASSERT_EQ(run.end, ChildEnd::kDone) << run.problem;
+  ASSERT_EQ(run.end, ChildEnd::done) << run.problem;
   expect_outcomes(scenario.steps, run.outcomes);
   if (scenario.file_after) {
     EXPECT_EQ(file_bytes(folder / kFileName), *scenario.file_after);
@@ -315,16 +236,6 @@ std::string sealed_memory_file(const fs::path&) {
   return "/proc/self/fd/" + std::to_string(sealed);
 }
 
-bool unprivileged_user_available() {
-  test::TempFolder folder;
-  const Scenario probe{"probe", named, {}, std::nullopt};
-  return run_in_child(folder.path(), probe, User::kUnprivileged).end == ChildEnd::kDone;
-}
-
-constexpr const char* kNoUnprivilegedUser =
-    "cannot run as uid/gid 65534 (nobody) with the test folder reachable (no CAP_SETUID, or "
-    "TMPDIR not searchable by that user), and as root permission bits refuse nothing";
-
 // ---- Opening. -----------------------------------------------------------------------------------
 
 TEST(FileTableOpen, OutcomeFollowsWhatTheNameIs) {
@@ -386,7 +297,7 @@ TEST(FileTableOpen, OutcomeFollowsWhatTheNameIs) {
        {open_gives(kOk), write_gives(1, kBadFileMode), read_gives(1, kBadFileMode, kUntouched)},
        std::nullopt},
   };
-  for (const Scenario& scenario : scenarios) check(scenario, User::kSelf);
+  for (const Scenario& scenario : scenarios) check(scenario, User::self);
 }
 
 TEST(FileTableOpen, CreatedFileHasNormalPermissionsLessTheUmask) {
@@ -398,15 +309,15 @@ TEST(FileTableOpen, CreatedFileHasNormalPermissionsLessTheUmask) {
                         },
                         {open_gives(kOk)},
                         std::nullopt};
-  const ChildRun run = run_in_child(folder.path(), create, User::kSelf);
-  ASSERT_EQ(run.end, ChildEnd::kDone) << run.problem;
+  const ChildRun run = run_in_child(folder.path(), create, User::self);
+  ASSERT_EQ(run.end, ChildEnd::done) << run.problem;
   expect_outcomes(create.steps, run.outcomes);
   EXPECT_EQ(fs::status(folder / kFileName).permissions(), static_cast<fs::perms>(0640));
 }
 
 // Read+write, else read-only, else write-only, as the file's and the folder's modes allow.
 TEST(FileTableOpen, FallsBackToTheAccessThatIsGranted) {
-  if (!unprivileged_user_available()) GTEST_SKIP() << kNoUnprivilegedUser;
+  if (!test::unprivileged_user_available()) GTEST_SKIP() << test::kNoUnprivilegedUser;
   const std::vector<Scenario> scenarios = {
       {"read-only file: reads work, writes refused",
        ten_bytes_with_mode<0444>,
@@ -441,7 +352,7 @@ TEST(FileTableOpen, FallsBackToTheAccessThatIsGranted) {
        {open_gives(kDeviceUnavailable), write_gives(1, kBadFileNameOrNumber)},
        std::nullopt},
   };
-  for (const Scenario& scenario : scenarios) check(scenario, User::kUnprivileged);
+  for (const Scenario& scenario : scenarios) check(scenario, User::unprivileged);
 }
 
 // ---- Writes the system refuses. -----------------------------------------------------------------
@@ -466,7 +377,7 @@ TEST(FileTableWrite, RefusalFollowsTheSystemsReason) {
         write_gives(13, kPathFileAccessError)},
        Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xA1, 0xA2}},
   };
-  for (const Scenario& scenario : scenarios) check(scenario, User::kSelf);
+  for (const Scenario& scenario : scenarios) check(scenario, User::self);
 }
 
 // ---- Data on a readable and writable file. ------------------------------------------------------
