@@ -16,6 +16,11 @@ namespace {
 using namespace std::chrono_literals;
 using rt::BoxAnswer;
 
+// Answers the boxes of a run with `answers`, set before its threads start.
+std::function<void(rt::Runtime&)> answering(std::vector<BoxAnswer> answers) {
+  return [answers](rt::Runtime& r) { static_cast<test::ScriptedHost&>(r.host).script(answers); };
+}
+
 // What the small routines below did, in order; read after the game thread has finished.
 std::vector<std::string> trail;
 std::atomic<int> statements_run{0};
@@ -112,16 +117,14 @@ TEST_F(StatementCheck, ErrorShowsOneBoxAfterTheWholeStatementAndYesGoesOn) {
 }
 
 TEST_F(StatementCheck, NoEndsTheProgramAtOnceWithStatusZero) {
-  test::Headless run(folder.path(), raises_inside_a_statement);
-  run.host().script({BoxAnswer::no});
+  test::Headless run(folder.path(), raises_inside_a_statement, answering({BoxAnswer::no}));
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_EQ(trail, (std::vector<std::string>{"rest of statement 1000"}));
   EXPECT_EQ(run.runtime().words.pending_error.load(), 75u);  // stays until the process ends
 }
 
 TEST_F(StatementCheck, FailedBoxActsAsYes) {
-  test::Headless run(folder.path(), raises_inside_a_statement);
-  run.host().script({BoxAnswer::failed});
+  test::Headless run(folder.path(), raises_inside_a_statement, answering({BoxAnswer::failed}));
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_EQ(trail.size(), 3u);
 }
@@ -170,8 +173,8 @@ TEST_F(StatementCheck, StopEndsTheGameThreadPromptlyAlsoDuringAPause) {
 }
 
 TEST_F(StatementCheck, StopRequestedWhileABoxIsOpenTakesEffectWhenItIsAnswered) {
-  test::Headless run(folder.path(), raises_inside_a_statement);
-  run.host().hold_boxes();
+  test::Headless run(folder.path(), raises_inside_a_statement,
+                    [](rt::Runtime& r) { static_cast<test::ScriptedHost&>(r.host).hold_boxes(); });
   while (run.host().boxes().empty()) std::this_thread::sleep_for(1ms);
   run.close();
   std::this_thread::sleep_for(50ms);
@@ -182,8 +185,8 @@ TEST_F(StatementCheck, StopRequestedWhileABoxIsOpenTakesEffectWhenItIsAnswered) 
 }
 
 TEST_F(StatementCheck, WaitForKeyEndsOnlyOnAKeyPressedAfterItBegan) {
-  test::Headless run(folder.path(), waits_for_keys);
-  run.type('a');  // before the wait: does not end it, stays in the buffer
+  // A key pressed before the wait began does not end it; it stays in the buffer.
+  test::Headless run(folder.path(), waits_for_keys, [](rt::Runtime& r) { r.key_down('a'); });
   ASSERT_TRUE(run.wait_for(rt::WaitState::key));
   std::this_thread::sleep_for(40ms);
   EXPECT_EQ(waits_ended.load(), 0);
