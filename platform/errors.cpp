@@ -42,9 +42,10 @@ bool is_critical(int32_t number) {
 }
 
 BoxTexts error_box_texts(uint32_t number, uint32_t line) {
-  return {"Unhandled Error #" + std::to_string(number),
-          "Line: " + std::to_string(line) + " (in main module)\n" +
-              std::string(error_message(number)) + "\nContinue?"};
+  std::string text = "Line: ";
+  text.append(std::to_string(line)).append(" (in main module)\n");
+  text.append(error_message(number)).append("\nContinue?");
+  return {"Unhandled Error #" + std::to_string(number), text};
 }
 
 BoxTexts critical_box_texts(int32_t number) {

@@ -1,6 +1,7 @@
 #include "headless.h"
 
-#include <unistd.h>
+#include <pthread.h>
+#include <time.h>
 
 #include "play_game.h"
 #include "threads.h"
@@ -128,6 +129,15 @@ std::vector<std::vector<std::string>> Headless::play_rounds(int key) {
     }
   }
   return screens;
+}
+
+double Headless::game_thread_cpu_seconds() {
+  clockid_t clock{};
+  timespec used{};
+  if (pthread_getcpuclockid(game_thread_.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0) {
+    return 0;
+  }
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
 }
 
 std::optional<int> Headless::wait_for_exit(std::chrono::milliseconds timeout) {

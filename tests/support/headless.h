@@ -100,6 +100,8 @@ class Headless {
   // Waits for the process end that the program asked for; returns the exit status, or nothing on
   // timeout.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = 10s);
+  // CPU time the game thread has used so far.
+  double game_thread_cpu_seconds();
   // The window's close request.
   void close() { runtime_.request_end(); }
 
