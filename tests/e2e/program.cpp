@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ void Program::start(const std::string& display) {
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that crashed
     const int error_file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(error_file, STDERR_FILENO);
     if (display.empty()) {

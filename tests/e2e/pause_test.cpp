@@ -1,0 +1,50 @@
+// Pause (or Ctrl+Num Lock) holds the program until the next key, which ends the pause and is
+// used up: the game goes on, and the key never reaches the initials line.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "game_screens.h"
+
+namespace e2e {
+namespace {
+
+struct PauseCase {
+  const char* name;
+  KeySym key;
+  KeySym held;  // NoSymbol: none
+};
+
+class PauseTest : public testing::TestWithParam<PauseCase> {};
+
+TEST_P(PauseTest, HoldsTheGameAndUsesUpTheKeyThatEndsIt) {
+  Session session;
+  session.start();
+  const Screen first = session.wait_for([](const Screen& s) { return read_report(s).has_value(); });
+
+  if (GetParam().held == NoSymbol) {
+    session.x().tap(GetParam().key);
+  } else {
+    session.x().tap(GetParam().key, {GetParam().held});
+  }
+  std::this_thread::sleep_for(500ms);  // any other key ends the round wait within ~40 ms
+  EXPECT_EQ(session.screen(), first);
+
+  session.press_until(XK_x, [&](const Screen& s) {
+    const std::optional<RoundReport> next = read_report(s);
+    return next && !(*next == *read_report(first));
+  });
+  Screen after;
+  play_rounds(session, after, kRounds - 1);
+  ASSERT_TRUE(is_initials_prompt(after)) << "a game without a won round asks for no initials";
+  EXPECT_EQ(after.row(1), std::string(kInitialsPrompt).substr(0, 44)) << "the x was stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PauseTest,
+                         testing::Values(PauseCase{"Pause", XK_Pause, NoSymbol},
+                                         PauseCase{"CtrlNumLock", XK_Num_Lock, XK_Control_L}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace e2e
