@@ -94,7 +94,10 @@ bool Headless::wait_for(rt::WaitState state, std::chrono::milliseconds timeout) 
 }
 
 void Headless::type_text(std::string_view text) {
-  for (const char c : text) type(static_cast<uint8_t>(c));
+  for (const char c : text) {
+    type(static_cast<uint8_t>(c));
+    std::this_thread::sleep_for(1ms);  // a fast typist: the line input empties the buffer in time
+  }
 }
 
 std::string Headless::row(int row) const {

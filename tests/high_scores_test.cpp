@@ -1,0 +1,266 @@
+// The high-score file, the new entry and the table display, on real files in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "child_process.h"
+#include "high_score_run.h"
+#include "temp_folder.h"
+
+namespace {
+
+using test::Bytes;
+using test::Place;
+using test::Table;
+using rt::BoxAnswer;
+
+constexpr const char* kFileName = "high score tovrane.dat";
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+std::string zeros(int n) { return std::string(static_cast<std::size_t>(n), '\0'); }
+
+// A table row as the screen shows it, trailing blanks trimmed.
+std::string row(int place, const std::string& initials, const std::string& score) {
+  return "#" + std::to_string(place) + " " + initials + " score : " + score;
+}
+
+std::vector<uint32_t> range(uint32_t first, uint32_t last) {
+  std::vector<uint32_t> lines;
+  for (uint32_t line = first; line <= last; ++line) lines.push_back(line);
+  return lines;
+}
+
+bool contains(const std::vector<uint32_t>& lines, const std::vector<uint32_t>& run) {
+  return std::search(lines.begin(), lines.end(), run.begin(), run.end()) != lines.end();
+}
+
+struct HighScores : ::testing::Test {
+  test::TempFolder folder;
+  std::filesystem::path file() const { return folder / kFileName; }
+  Bytes bytes() const { return test::read_file(file()); }
+};
+
+TEST_F(HighScores, WorkedExampleByteForByte) {
+  const test::Ending first = test::finish_game(folder.path(), 57, "ABC\r");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_TRUE(first.boxes.empty());
+  Bytes expected(159, 0);
+  const Bytes place1 = {0, 0, 0x82, 0x42, 0, 0, 0x84, 0x42, 0, 0, 0x86, 0x42, 0, 0, 0x64, 0x42};
+  std::copy(place1.begin(), place1.end(), expected.begin() + 3);
+  EXPECT_EQ(bytes(), expected);
+  EXPECT_EQ(first.table[0], "High scores");
+  EXPECT_EQ(first.table[1], std::string(48, '-'));
+  EXPECT_EQ(first.table[2], row(1, "ABC", " 57"));
+  for (int place = 2; place <= 8; ++place) EXPECT_EQ(first.table[place + 1], row(place, zeros(3), " 0"));
+  EXPECT_EQ(first.table[10], std::string(48, '='));
+  for (int r = 12; r <= 24; ++r) EXPECT_EQ(first.table[r - 1], "") << r;
+  EXPECT_EQ(first.table[24], "Press any key to continue");
+
+  const test::Ending second = test::finish_game(folder.path(), 60, "XYZ\r");
+  EXPECT_EQ(second.status, 0);
+  const Bytes after = bytes();
+  ASSERT_EQ(after.size(), 159u);
+  const Bytes new_place1 = {0, 0, 0xB0, 0x42, 0, 0, 0xB2, 0x42, 0, 0, 0xB4, 0x42, 0, 0, 0x70, 0x42};
+  EXPECT_EQ(Bytes(after.begin() + 3, after.begin() + 19), new_place1);
+  EXPECT_EQ(Bytes(after.begin() + 23, after.begin() + 39), place1);
+  EXPECT_EQ(second.table[2], row(1, "XYZ", " 60"));
+  EXPECT_EQ(second.table[3], row(2, "ABC", " 57"));
+}
+
+TEST_F(HighScores, ScoreThatEarnsNoPlaceAsksNothingAndChangesNoByte) {
+  // A fresh file and a total of 0: the file is created and stays empty.
+  const test::Ending none = test::finish_game(folder.path(), 0, "ABC\r");
+  EXPECT_TRUE(none.prompt.empty());
+  EXPECT_TRUE(std::filesystem::exists(file()));
+  EXPECT_TRUE(bytes().empty());
+  for (int place = 1; place <= 8; ++place) EXPECT_EQ(none.table[place + 1], row(place, zeros(3), " 0"));
+  EXPECT_FALSE(contains(none.lines, {925}));
+  EXPECT_TRUE(contains(none.lines, range(892, 923)));
+}
+
+TEST_F(HighScores, FindPlaceAndTheBlockItRuns) {
+  struct Case {
+    const char* label;
+    Table table;
+    float score;
+    int place;  // 0: no place
+  };
+  const Table ordered = test::scores({90, 80, 70, 60, 50, 40, 30, 20});
+  Table nan_at_3 = ordered;
+  nan_at_3[2].score = kNaN;
+  const Case cases[] = {
+      {"75 in the ordered table", ordered, 75, 3},
+      {"equal to place 1 goes above it", ordered, 90, 1},
+      {"equal to place 2 goes below it", ordered, 80, 3},
+      {"just above place 8", ordered, 21, 8},
+      {"equal to place 8", ordered, 20, 0},
+      {"below place 8", ordered, 5, 0},
+      {"out of order", test::scores({10, 50, 40, 30, 20, 15, 12, 11}), 45, 3},
+      {"NaN at place 8", test::scores({90, 80, 70, 60, 50, 40, 30, kNaN}), 100, 0},
+      {"NaN at place 3", nan_at_3, 65, 4},
+      {"NaN at place 1", test::scores({kNaN, 80, 70, 60, 50, 40, 30, 20}), 85, 2},
+      {"negative at place 8", test::scores({9, 8, 7, 6, 5, 4, 3, -1}), 0, 8},
+  };
+  // Statement line numbers of each new place's block: ask_line and the first and last write.
+  const uint32_t ask[] = {933, 1003, 1064, 1117, 1162, 1199, 1227, 1248};
+  const uint32_t first_write[] = {968, 1033, 1090, 1139, 1180, 1212, 1237, 1253};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::TempFolder here;
+    const Bytes before = test::file_of(c.table, 0xEE);
+    test::write_file(here / kFileName, before);
+    const test::Ending ending = test::finish_game(here.path(), c.score, "PQR\r");
+    EXPECT_EQ(ending.status, 0);
+    const Bytes after = test::read_file(here / kFileName);
+    if (c.place == 0) {
+      EXPECT_TRUE(ending.prompt.empty());
+      EXPECT_EQ(after, before);
+      for (const uint32_t line : ask) EXPECT_FALSE(contains(ending.lines, {line}));
+      continue;
+    }
+    const int p = c.place;
+    EXPECT_TRUE(contains(ending.lines, {ask[p - 1]}));
+    const uint32_t writes = 4 * static_cast<uint32_t>(9 - p);
+    EXPECT_TRUE(contains(ending.lines, range(first_write[p - 1], first_write[p - 1] + writes - 1)));
+    EXPECT_EQ(ending.lines.back(), 1298u);
+    // Places above p and every byte outside the written records are as they were.
+    const std::size_t first_written = 20 * static_cast<std::size_t>(p - 1) + 3;
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<long>(first_written), after.begin()));
+    for (std::size_t at = first_written; at < 159; ++at) {
+      if ((at - 3) % 20 >= 16) EXPECT_EQ(after[at], 0xEE) << "gap byte " << at;
+    }
+    Table expected = c.table;
+    for (int q = 8; q > p; --q) expected[q - 1] = expected[q - 2];
+    expected[p - 1] = {'P', 'Q', 'R', c.score};
+    const Table written = test::table_of(after);
+    for (int q = 1; q <= 8; ++q) {
+      const Place& got = written[q - 1];
+      const Place& want = expected[q - 1];
+      EXPECT_TRUE(got == want || (std::isnan(got.score) && std::isnan(want.score))) << "place " << q;
+    }
+  }
+}
+
+TEST_F(HighScores, InitialsAnswers) {
+  struct Case {
+    std::string typed;
+    Place codes;
+    std::string echo;                 // row 1 from column 46
+    std::vector<uint32_t> box_lines;  // error 5 at the missing initials
+  };
+  const Case cases[] = {
+      {"ABC\r", {65, 66, 67}, "ABC", {}},
+      {"abcdef\r", {97, 98, 99}, "abcdef", {}},
+      {"  X\r", {32, 32, 88}, "  X", {}},
+      {"x\"y\r", {120, 34, 121}, "x\"y", {}},
+      {"\"A,B\"\r", {65, 44, 66}, "\"A,B\"", {}},
+      {"\"AB\"C\r", {65, 66, 0}, "\"AB\"", {965}},  // nothing after the closing quote
+      {" \"A\r", {32, 34, 65}, " \"A", {}},         // a quote after a blank is a character
+      {"A,B\r", {65, 66, 0}, "AB", {965}},          // the comma is refused
+      {"A\r", {65, 0, 0}, "A", {964, 965}},
+      {"\r", {0, 0, 0}, "", {963, 964, 965}},
+      {"AX\bB\r", {65, 66, 0}, "AB", {965}},
+      {"\tZ\r", {32, 32, 32}, "        Z", {}},     // Tab: blanks to the next multiple of 8
+      {"A\aB\nC\x1e\r", {65, 66, 67}, "ABC", {}},  // 7 rings, 10 and 30 are ignored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.typed));
+    test::TempFolder here;
+    const test::Ending ending = test::finish_game(here.path(), 10, c.typed);
+    EXPECT_EQ(ending.status, 0);
+    ASSERT_FALSE(ending.prompt.empty());
+    EXPECT_EQ(ending.prompt[0], "New high plscor! Enter intials (3 letters):?");
+    std::string echoed = "New high plscor! Enter intials (3 letters):? " + c.echo;
+    echoed.erase(echoed.find_last_not_of(' ') + 1);
+    EXPECT_EQ(ending.typed[0], echoed);
+    EXPECT_EQ(ending.box_lines(), c.box_lines);
+    for (const uint32_t error : ending.box_errors()) EXPECT_EQ(error, 5u);
+    const Table table = test::table_of(test::read_file(here / kFileName));
+    EXPECT_EQ(table[0], (Place{c.codes.code1, c.codes.code2, c.codes.code3, 10}));
+  }
+}
+
+TEST_F(HighScores, NoInAnInitialsBoxEndsBeforeAnyWrite) {
+  const Bytes before = test::file_of(test::scores({50, 40, 30, 20, 10, 5, 4, 3}));
+  test::write_file(file(), before);
+  const test::Ending ending = test::finish_game(folder.path(), 60, "A\r", {BoxAnswer::no});
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.box_lines(), (std::vector<uint32_t>{964}));
+  EXPECT_TRUE(ending.table.empty());  // no table, no end prompt
+  EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(HighScores, DamagedFilesAreReadAsTheyAreAndOnlyWrittenPlacesChange) {
+  struct Case {
+    const char* label;
+    Bytes file;
+    float score;
+    std::vector<std::string> rows;  // rows 3 to 10
+    std::vector<uint32_t> box_lines;
+  };
+  Table odd = test::scores({kInfinity, 12.5f, -3, kNaN, 1.5e-7f, 0, 0, 0});
+  odd[0] = {65.5f, 66.5f, 65.4f, kInfinity};
+  odd[1] = {256, -1, 'C', 12.5f};
+  odd[2] = {kNaN, 'D', 'E', -3};
+  Bytes with_tail = test::file_of(odd, 0x5A);
+  with_tail.insert(with_tail.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+  Table control = test::scores({9, 8, 7, 6, 5, 4, 3, 2});
+  control[1] = {'A', 10, 'B', 8};  // a stored line feed starts a new line inside the row
+  const Case cases[] = {
+      {"odd values, long file, lead and gap bytes set", with_tail, 1,
+       // 1 passes places 8 to 5 and stops at the NaN of place 4: new place 5.
+       {row(1, "BBA", " Inf"), row(2, "C", " 12.5"), row(3, "DE", "-3"), row(4, zeros(3), " NaN"),
+        row(5, "\x01" + zeros(2), " 1"), row(6, zeros(3), " 1.5E-07"), row(7, zeros(3), " 0"),
+        row(8, zeros(3), " 0")},
+       // initials 2 and 3 of the one-character answer; codes 256, -1 and NaN
+       {1177, 1178, 1266, 1267, 1269}},
+      {"control code", test::file_of(control), 1,
+       {row(1, zeros(3), " 9"), "#2 A", "B score :  8", row(3, zeros(3), " 7"), row(4, zeros(3), " 6"),
+        row(5, zeros(3), " 5"), row(6, zeros(3), " 4"), row(7, zeros(3), " 3")},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::TempFolder here;
+    test::write_file(here / kFileName, c.file);
+    const test::Ending ending = test::finish_game(here.path(), c.score, "\x01\r");
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(std::vector<std::string>(ending.table.begin() + 2, ending.table.begin() + 10), c.rows);
+    EXPECT_EQ(ending.box_lines(), c.box_lines);
+    const Bytes after = test::read_file(here / kFileName);
+    ASSERT_GE(after.size(), c.file.size());
+    for (std::size_t at = 0; at < c.file.size(); ++at) {
+      const bool in_record = at >= 3 && at < 159 && (at - 3) % 20 < 16;
+      if (!in_record) ASSERT_EQ(after[at], c.file[at]) << "byte " << at;
+    }
+  }
+}
+
+TEST_F(HighScores, ShortFileReadsZeroPastItsEndAndIsCompletedWithZeros) {
+  Bytes file(30, 0x11);  // ends inside place 2's second value
+  const float high = 1000;
+  std::memcpy(&file[15], &high, 4);  // place 1's score
+  test::write_file(this->file(), file);
+  const test::Ending ending = test::finish_game(folder.path(), 7, "KLM\r");
+  EXPECT_EQ(ending.status, 0);
+  const Bytes after = bytes();
+  ASSERT_EQ(after.size(), 159u);
+  EXPECT_TRUE(std::equal(file.begin(), file.begin() + 23, after.begin()));  // places 1 and the gap
+  const Table table = test::table_of(after);
+  EXPECT_EQ(table[1], (Place{'K', 'L', 'M', 7}));  // 7 beats place 2's straddling value
+  // Place 2's first value came from bytes 23 to 26 of the old file: 11 11 11 11. It moved down.
+  float straddled = 0;
+  const uint8_t old_value[4] = {0x11, 0x11, 0x11, 0x11};
+  std::memcpy(&straddled, old_value, 4);
+  EXPECT_EQ(table[2].code1, straddled);
+  EXPECT_EQ(table[2].score, 0.0f);
+  for (std::size_t at = 30; at < 159; ++at) {
+    if ((at - 3) % 20 >= 16) EXPECT_EQ(after[at], 0) << at;
+  }
+}
+
+}  // namespace
