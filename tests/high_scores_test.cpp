@@ -264,3 +264,80 @@ TEST_F(HighScores, ShortFileReadsZeroPastItsEndAndIsCompletedWithZeros) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real faults of the file. Permission cases run as the unprivileged user (as root, permission
+// bits refuse nothing); every case runs in a child process with a deadline, so a hang fails.
+struct Fault {
+  const char* label;
+  test::User user;
+  void (*prepare)(const std::filesystem::path& folder);
+  std::vector<uint32_t> errors;  // the boxes' error numbers, in order
+  bool bytes_unchanged;
+};
+
+const Bytes kKnownTable = test::file_of(test::scores({50, 40, 30, 20, 10, 5, 4, 3}), 0x77);
+
+void known_file_with_mode(const std::filesystem::path& folder, mode_t mode) {
+  test::write_file(folder / kFileName, kKnownTable);
+  chmod((folder / kFileName).c_str(), mode);
+}
+
+std::vector<uint32_t> times(uint32_t error, int count) { return std::vector<uint32_t>(static_cast<std::size_t>(count), error); }
+std::vector<uint32_t> join(std::initializer_list<std::vector<uint32_t>> parts) {
+  std::vector<uint32_t> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
+  const bool unprivileged = test::unprivileged_user_available();
+  const Fault faults[] = {
+      {"read-only file", test::User::unprivileged,
+       [](const std::filesystem::path& f) { known_file_with_mode(f, 0444); }, times(75, 32), true},
+      {"write-only file", test::User::unprivileged,
+       [](const std::filesystem::path& f) { known_file_with_mode(f, 0222); },
+       join({times(75, 32), times(75, 32)}), true},
+      {"folder that refuses creation", test::User::unprivileged,
+       [](const std::filesystem::path& f) { chmod(f.c_str(), 0555); },
+       join({{70}, times(52, 32), times(52, 32)}), true},
+      {"name is a link to /dev/full", test::User::self,
+       [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/full", f / kFileName); },
+       times(75, 32), true},
+      {"name is a folder", test::User::self,
+       [](const std::filesystem::path& f) { std::filesystem::create_directory(f / kFileName); },
+       join({{53}, times(52, 32), times(52, 32)}), true},
+      {"name is a FIFO", test::User::self,
+       [](const std::filesystem::path& f) { mkfifo((f / kFileName).c_str(), 0666); },
+       join({times(54, 32), times(75, 32)}), true},  // no write over what could not be read
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.label);
+    if (fault.user == test::User::unprivileged && !unprivileged) {
+      std::cerr << "skipped (" << fault.label << "): " << test::kNoUnprivilegedUser << "\n";
+      continue;
+    }
+    test::TempFolder folder;
+    const std::filesystem::path path = folder.path();
+    const test::ChildRun child = test::run_in_child(
+        path, fault.user, [&] { return test::to_text(test::finish_game(path, 60, "ABC\r")); },
+        [&] { fault.prepare(path); });
+    ASSERT_EQ(child.end, test::ChildEnd::done) << child.problem;
+    const test::Ending ending = test::from_text(child.output);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.box_errors(), fault.errors);
+    // The reads come first (892 to 923), then place 1's writes (968 to 999).
+    const std::vector<uint32_t> lines = ending.box_lines();
+    if (!lines.empty()) EXPECT_EQ(lines.back(), 999u);
+    // The table shows the table in memory with the new entry, whatever the file did.
+    ASSERT_GE(ending.table.size(), 3u);
+    EXPECT_EQ(ending.table[2], row(1, "ABC", " 60"));
+    if (fault.label == std::string("read-only file") || fault.label == std::string("write-only file")) {
+      std::filesystem::permissions(path / kFileName, std::filesystem::perms::owner_all);
+      EXPECT_EQ(test::read_file(path / kFileName), kKnownTable);
+    }
+  }
+}
+
+}  // namespace
