@@ -1,0 +1,148 @@
+// The error box from a real file fault: the high-score file is a link to /dev/full, which reads
+// zeros and refuses every write (error 75). Each failing write shows its own box, a real
+// top-level window; Yes goes on, No ends the program.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "box_layout.h"
+#include "game_screens.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kBoxTitle[] = "Unhandled Error #75";
+constexpr int kFirstWrite = 968;  // a new place 1 is written by statements 968 to 999
+constexpr int kLastWrite = 999;
+constexpr auto kEndsWithin = 500ms;
+
+std::vector<std::string> box_text(int line) {
+  return {"Line: " + std::to_string(line) + " (in main module)", "Path/File access error",
+          "Continue?"};
+}
+
+// Plays a game whose high-score file cannot be written, up to the first error box.
+class ErrorBoxTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_symlink("/dev/full", session_.program().high_score_file());
+    session_.start();
+    Screen after;
+    play_rounds(session_, after);
+    ASSERT_TRUE(is_initials_prompt(after)) << "a game without a won round writes nothing";
+    session_.x().type("ABC");
+    session_.wait_for([](const Screen& s) { return s.row(1).ends_with("ABC"); });
+    session_.x().tap(XK_Return);
+  }
+
+  // The next error box (another window than `previous`), once it shows the text of `line`, with
+  // the keyboard focus.
+  Window box_for(int line, Window previous = None) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < end) {
+      for (Window box : session_.x().windows_titled(kBoxTitle)) {
+        const std::optional<Image> image = session_.x().grab(box);
+        if (box != previous && image && read_box_text(*image, 3) == box_text(line)) {
+          session_.x().focus(box);
+          return box;
+        }
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    ADD_FAILURE() << "no error box for line " << line;
+    return None;
+  }
+
+  // Waits for the end of the program; the time it took from now.
+  std::chrono::milliseconds wait_for_exit(std::optional<int>& status) {
+    const auto from = std::chrono::steady_clock::now();
+    status = session_.program().wait_exit(5s);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 from);
+  }
+
+  Session session_;
+};
+
+TEST_F(ErrorBoxTest, YesGoesOnWithTheNextStatementUpToTheTable) {
+  Window box = None;
+  for (int line = kFirstWrite; line <= kLastWrite; ++line) {
+    box = box_for(line, box);
+    ASSERT_NE(box, None);
+    session_.x().tap(XK_Return);
+  }
+  session_.x().focus(session_.window());
+  const Screen table = session_.wait_for(is_table);
+  EXPECT_EQ(table.row(3).substr(0, 15), "#1 ABC score : ");  // the entry is in memory only
+  session_.x().tap(XK_space);
+  EXPECT_EQ(session_.program().wait_exit(2s), 0);
+}
+
+enum class NoBy { tab, arrow, mouse };
+struct NoCase {
+  const char* name;
+  NoBy by;
+};
+
+class NoTest : public ErrorBoxTest, public testing::WithParamInterface<NoCase> {};
+
+TEST_P(NoTest, NoEndsTheProgramWithStatusZero) {
+  const Window box = box_for(kFirstWrite);
+  ASSERT_NE(box, None);
+  switch (GetParam().by) {
+    case NoBy::tab:
+      session_.x().tap(XK_Tab);
+      session_.x().tap(XK_Return);
+      break;
+    case NoBy::arrow:
+      session_.x().tap(XK_Right);
+      session_.x().tap(XK_Return);
+      break;
+    case NoBy::mouse: {
+      const window::BoxLayout layout = window::box_layout(box_text(kFirstWrite)[0].size(), 3, 2);
+      session_.x().click(box, layout.button_left[1] + window::BoxLayout::kButtonWidth / 2,
+                         layout.buttons_top + window::BoxLayout::kButtonHeight / 2);
+      break;
+    }
+  }
+  std::optional<int> status;
+  EXPECT_LT(wait_for_exit(status), kEndsWithin);
+  EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NoTest,
+                         testing::Values(NoCase{"Tab", NoBy::tab}, NoCase{"Arrow", NoBy::arrow},
+                                         NoCase{"Mouse", NoBy::mouse}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ErrorBoxTest, MainWindowTakesNoKeysWhileTheBoxIsOpen) {
+  const Window box = box_for(kFirstWrite);
+  ASSERT_NE(box, None);
+  session_.x().focus(session_.window());
+  session_.x().tap(XK_Pause, {XK_Control_L});
+  session_.x().tap(XK_F4, {XK_Alt_L});
+  EXPECT_FALSE(session_.program().wait_exit(300ms));
+
+  session_.x().focus(box);
+  session_.x().tap(XK_Return);
+  EXPECT_NE(box_for(kFirstWrite + 1, box), None) << "the game did not go on";
+}
+
+TEST_F(ErrorBoxTest, ACloseRequestTakesEffectWhenTheBoxIsAnswered) {
+  const Window box = box_for(kFirstWrite);
+  ASSERT_NE(box, None);
+  session_.x().send_close_request(session_.window());
+  EXPECT_FALSE(session_.program().wait_exit(300ms));
+  EXPECT_TRUE(session_.x().exists(box));
+
+  session_.x().focus(box);
+  session_.x().tap(XK_Return);
+  std::optional<int> status;
+  EXPECT_LT(wait_for_exit(status), kEndsWithin);
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace e2e
