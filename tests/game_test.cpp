@@ -1,7 +1,7 @@
 // Whole games on the headless front: 26 rounds, the reports, the scores, the end.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cstring>
 #include <set>
 
 #include "cards.h"
@@ -172,6 +172,74 @@ TEST(WholeGame, EveryStatementOfAGameChecksWithItsOwnLineNumber) {
     expected.insert(expected.end(), part.begin(), part.end());
   }
   EXPECT_EQ(tail, expected);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<uint8_t> place_one(const std::filesystem::path& folder) {
+  const std::vector<uint8_t> file = test::read_file(folder / "high score tovrane.dat");
+  return std::vector<uint8_t>(file.begin() + 3, file.begin() + 15);  // the three initial codes
+}
+
+std::vector<uint8_t> codes(float a, float b, float c) {
+  std::vector<uint8_t> bytes(12);
+  std::memcpy(&bytes[0], &a, 4);
+  std::memcpy(&bytes[4], &b, 4);
+  std::memcpy(&bytes[8], &c, 4);
+  return bytes;
+}
+
+std::vector<uint32_t> box_lines(const std::vector<test::RecordedBox>& boxes) {
+  std::vector<uint32_t> lines;
+  for (const auto& box : boxes) lines.push_back(static_cast<uint32_t>(std::stoul(box.text.substr(6))));
+  return lines;
+}
+
+TEST(KeysOfTheRounds, SpacesWaitInTheBufferAndBecomeTheFirstFifteenCharacters) {
+  test::TempFolder folder;
+  test::Headless run(folder.path());
+  ASSERT_EQ(run.play_rounds(' ').size(), 26u);
+  ASSERT_TRUE(run.wait_for(rt::WaitState::line));
+  run.type_text("ABC");
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(run.row(1).substr(45, 18), std::string(15, ' ') + "ABC");
+  run.type('\r');
+  ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
+  run.type('x');
+  ASSERT_EQ(run.wait_for_exit(), 0);
+  EXPECT_EQ(place_one(folder.path()), codes(32, 32, 32));
+  EXPECT_TRUE(run.host().boxes().empty());
+}
+
+TEST(KeysOfTheRounds, AWaitingEnterEndsTheAnswerBeforeThePlayerTypes) {
+  struct Case {
+    std::vector<int> round_keys;  // the keys of the first rounds; Shift for the rest
+    std::vector<uint8_t> codes;
+    std::vector<uint32_t> boxes;
+  };
+  const Case cases[] = {
+      {std::vector<int>(26, '\r'), codes(0, 0, 0), {963, 964, 965}},
+      {{'Q', '\r'}, codes('Q', 0, 0), {964, 965}},
+  };
+  for (const Case& c : cases) {
+    test::TempFolder folder;
+    test::Headless run(folder.path());
+    for (const int key : c.round_keys) ASSERT_EQ(run.play_rounds(key, 1).size(), 1u);
+    run.play_rounds(rt::Runtime::kNoKey, 26 - static_cast<int>(c.round_keys.size()));
+    // The end prompt comes without any typing at the initials prompt; the Enters still waiting
+    // are thrown away there and do not end it.
+    ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(run.runtime().wait_state(), rt::WaitState::end_prompt);
+    run.type('x');
+    ASSERT_EQ(run.wait_for_exit(), 0);
+    EXPECT_EQ(place_one(folder.path()), c.codes);
+    EXPECT_EQ(box_lines(run.host().boxes()), c.boxes);
+  }
 }
 
 }  // namespace

@@ -341,3 +341,91 @@ TEST(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HighScoreStop, CloseDuringTheWritesLeavesACompleteTableAndCloseBeforeThemLeavesTheOld) {
+  const Table old = test::scores({50, 40, 30, 20, 10, 5, 4, 3});
+  Table entered = old;
+  for (int q = 8; q > 1; --q) entered[q - 1] = entered[q - 2];
+  entered[0] = {'A', 'B', 'C', 60};
+  struct Case {
+    uint32_t close_at;
+    Table file_after;
+    uint32_t last_checked;
+  };
+  const Case cases[] = {
+      {968, entered, 999},  // the first write: the stop waits for the block's last write
+      {980, entered, 999},
+      {999, entered, 999},
+      {934, old, 934},  // a copy before the writes: stops at once, nothing written
+      {966, old, 966},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.close_at);
+    test::TempFolder folder;
+    test::write_file(folder / kFileName, test::file_of(old));
+    const test::Ending ending = test::finish_game(folder.path(), 60, "ABC\r", {}, c.close_at);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_TRUE(ending.table.empty());  // no table, no end prompt
+    EXPECT_EQ(ending.lines.back(), c.last_checked);
+    EXPECT_EQ(test::read_file(folder / kFileName), test::file_of(c.file_after));
+  }
+}
+
+TEST(HighScoreStop, CloseWhileTheInitialsAreTypedLeavesTheFileUnchanged) {
+  test::TempFolder folder;
+  const Bytes before = test::file_of(test::scores({50, 40, 30, 20, 10, 5, 4, 3}));
+  test::write_file(folder / kFileName, before);
+  test::set_player_score(60);
+  test::Headless run(folder.path(), test::high_score_stages);
+  ASSERT_TRUE(run.wait_for(rt::WaitState::line));
+  run.type_text("AB");
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  run.close();
+  ASSERT_EQ(run.wait_for_exit(), 0);
+  EXPECT_EQ(test::read_file(folder / kFileName), before);
+  EXPECT_EQ(run.row(1), "New high plscor! Enter intials (3 letters):? AB" + std::string(33, ' '));
+}
+
+}  // namespace
+
+namespace {
+
+bool file_open_in_this_process(const std::filesystem::path& file) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    if (std::filesystem::read_symlink(entry.path(), ignored) == file) return true;
+  }
+  return false;
+}
+
+TEST(EndPrompt, OnlyAKeyPressedAfterItEndsTheProgramAndTheFileIsClosedMeanwhile) {
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "closed" : "key");
+    test::TempFolder folder;
+    test::set_player_score(60);
+    // Keys typed ahead: the first three answer the initials, the rest wait for the end prompt.
+    test::Headless run(folder.path(), test::high_score_stages, [](rt::Runtime& r) {
+      for (const int key : {int{'A'}, int{'B'}, int{'\r'}, int{'x'}, int{'y'}, rt::kExtendedKey + 72}) r.key_down(key);
+    });
+    ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
+    EXPECT_EQ(run.row(25), "Press any key to continue" + std::string(55, ' '));
+    EXPECT_EQ(run.screen()[2], row(1, std::string("AB") + '\0', " 60"));
+    EXPECT_FALSE(file_open_in_this_process(std::filesystem::canonical(folder / kFileName)));
+    EXPECT_EQ(test::read_file(folder / kFileName).size(), 159u);
+    run.type(rt::Runtime::kNoKey);  // Shift alone
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(run.wait_for_exit(std::chrono::milliseconds(0)).has_value());
+    const auto asked = std::chrono::steady_clock::now();
+    if (close) {
+      run.close();
+    } else {
+      run.type('q');
+    }
+    ASSERT_EQ(run.wait_for_exit(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(250));
+  }
+}
+
+}  // namespace

@@ -118,9 +118,9 @@ std::vector<std::string> Headless::screen() const {
   return rows;
 }
 
-std::vector<std::vector<std::string>> Headless::play_rounds(int key) {
+std::vector<std::vector<std::string>> Headless::play_rounds(int key, int rounds) {
   std::vector<std::vector<std::string>> screens;
-  for (int round = 1; round <= 26 && wait_for(rt::WaitState::key); ++round) {
+  for (int round = 1; round <= rounds && wait_for(rt::WaitState::key); ++round) {
     screens.push_back(screen());
     type(key);
     // The wait is over once the game runs on, or once the next wait has begun (it clears the

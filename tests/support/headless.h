@@ -93,9 +93,9 @@ class Headless {
   // Rows 1 to 25, trailing blanks removed, one string each.
   std::vector<std::string> screen() const;
 
-  // Plays the 26 rounds: at each wait for a key, records rows 1 to 25 and types `key`. Stops early
-  // (with fewer screens) when the game no longer waits for a key.
-  std::vector<std::vector<std::string>> play_rounds(int key = rt::Runtime::kNoKey);
+  // Plays `rounds` rounds: at each wait for a key, records rows 1 to 25 and types `key`. Stops
+  // early (with fewer screens) when the game no longer waits for a key.
+  std::vector<std::vector<std::string>> play_rounds(int key = rt::Runtime::kNoKey, int rounds = 26);
 
   // Waits for the process end that the program asked for; returns the exit status, or nothing on
   // timeout.

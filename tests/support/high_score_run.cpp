@@ -18,20 +18,18 @@ const float* values(const Place& place) { return &place.code1; }
 
 float player_score_of_run = 0;
 
-void high_score_stages(rt::Runtime& runtime) {
-  game::Game game(runtime);
-  game.player_score = player_score_of_run;
-  game::update_high_scores(game);
-  game::show_high_scores(game);
-}
-
-// Keeps the event flag set so that every statement is checked, and records the numbers.
+// Keeps the event flag set so that every statement is checked, and records the numbers. At
+// `close_at`, closes the window and waits until the stop is under way.
 struct HeldFlag {
   static inline rt::Runtime* runtime = nullptr;
   static inline std::vector<uint32_t> lines;
+  static inline uint32_t close_at = 0;
   static void record(void*, uint32_t line) {
     lines.push_back(line);
     runtime->words.event_flag.store(1);
+    if (line != close_at) return;
+    runtime->request_end();
+    while (!runtime->stopping()) std::this_thread::sleep_for(1ms);
   }
 };
 
@@ -41,6 +39,15 @@ uint32_t number_after(const std::string& text, const std::string& marker) {
 }
 
 }  // namespace
+
+void set_player_score(float score) { player_score_of_run = score; }
+
+void high_score_stages(rt::Runtime& runtime) {
+  game::Game game(runtime);
+  game.player_score = player_score_of_run;
+  game::update_high_scores(game);
+  game::show_high_scores(game);
+}
 
 Bytes file_of(const Table& table, uint8_t filler) {
   Bytes file(kCompleteFile, filler);
@@ -84,9 +91,10 @@ std::vector<uint32_t> Ending::box_errors() const {
 }
 
 Ending finish_game(const std::filesystem::path& folder, float player_score, const std::string& answer,
-                   const std::vector<rt::BoxAnswer>& answers) {
+                   const std::vector<rt::BoxAnswer>& answers, uint32_t close_at_line) {
   player_score_of_run = player_score;
   HeldFlag::lines.clear();
+  HeldFlag::close_at = close_at_line;
   Ending ending;
   Headless run(folder, high_score_stages, [&answers](rt::Runtime& runtime) {
     static_cast<ScriptedHost&>(runtime.host).script(answers);

@@ -41,11 +41,16 @@ struct Ending {
   std::vector<uint32_t> box_errors() const;
 };
 
-// Runs update_high_scores and show_high_scores with `player_score` in `folder`, the event flag
-// held set; types `answer` at the initials prompt, answers the boxes with `answers` (then Yes),
-// and a key at the end prompt.
+// The routine of the runs below: update_high_scores and show_high_scores with the player score
+// of the last set_player_score, on an empty deck.
+void high_score_stages(rt::Runtime& runtime);
+void set_player_score(float score);
+
+// Runs the high-score stages with `player_score` in `folder`, the event flag held set; types
+// `answer` at the initials prompt, answers the boxes with `answers` (then Yes), and a key at the
+// end prompt. With `close_at_line`, the window is closed when that statement is checked.
 Ending finish_game(const std::filesystem::path& folder, float player_score, const std::string& answer,
-                   const std::vector<rt::BoxAnswer>& answers = {});
+                   const std::vector<rt::BoxAnswer>& answers = {}, uint32_t close_at_line = 0);
 
 // Ending as text and back, to carry it out of a child process.
 std::string to_text(const Ending& ending);
