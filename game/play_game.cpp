@@ -8,6 +8,7 @@ namespace game {
 void play_game(rt::Runtime& runtime) {
   rt::set_extended_precision();
   rt::install_float_exception_handler(runtime);
+  rt::install_out_of_memory_handler(runtime);
   Game game(runtime);
   Stage stage = Stage::fill_deck;
   for (;;) {

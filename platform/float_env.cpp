@@ -1,6 +1,7 @@
 #include "float_env.h"
 
 #include <csignal>
+#include <new>
 
 #include "errors.h"
 #include "runtime.h"
@@ -12,9 +13,11 @@
 namespace rt {
 
 namespace {
-Runtime* signalled_runtime = nullptr;  // the runtime whose game thread installed the handler
+Runtime* signalled_runtime = nullptr;  // the runtime whose game thread installed the handlers
 
 void float_exception_handler(int) { signalled_runtime->raise_error(kDivisionByZero); }
+
+void out_of_memory_handler() { signalled_runtime->raise_error(kOutOfMemory); }
 }  // namespace
 
 void set_extended_precision() {
@@ -29,6 +32,11 @@ void set_extended_precision() {
 void install_float_exception_handler(Runtime& runtime) {
   signalled_runtime = &runtime;
   std::signal(SIGFPE, float_exception_handler);
+}
+
+void install_out_of_memory_handler(Runtime& runtime) {
+  signalled_runtime = &runtime;
+  std::set_new_handler(out_of_memory_handler);
 }
 
 }  // namespace rt

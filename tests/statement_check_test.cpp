@@ -251,6 +251,26 @@ TEST(CriticalError, FloatingPointExceptionShowsDivisionByZeroAndExitsWithZero) {
       ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;  // the sanitizers' allocators report a failed allocation themselves
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(CriticalError, MemoryThatCannotBeHadShowsOutOfMemoryAndExitsWithZero) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's allocator ends the process on this allocation itself";
+  EXPECT_EXIT(
+      {
+        ExitingHost host;
+        test::FixedClock clock;
+        rt::Runtime runtime(host, clock);
+        rt::install_out_of_memory_handler(runtime);
+        std::string text;
+        text.reserve(std::size_t{1} << 60);
+      },
+      ::testing::ExitedWithCode(0), "\\[Critical Error #1\\] Out of memory");
+}
+
 TEST(CriticalError, OutOfMemoryIsNeverPendingAndEndsTheProcess) {
   EXPECT_EXIT(
       {
