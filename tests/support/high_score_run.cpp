@@ -79,9 +79,9 @@ Table scores(std::initializer_list<float> entry_scores) {
 }
 
 std::vector<uint32_t> Ending::box_lines() const {
-  std::vector<uint32_t> lines;
-  for (const RecordedBox& box : boxes) lines.push_back(number_after(box.text, "Line: "));
-  return lines;
+  std::vector<uint32_t> numbers;
+  for (const RecordedBox& box : boxes) numbers.push_back(number_after(box.text, "Line: "));
+  return numbers;
 }
 
 std::vector<uint32_t> Ending::box_errors() const {
