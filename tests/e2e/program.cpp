@@ -19,7 +19,11 @@ constexpr char kErrorOutput[] = "standard-error.txt";
 constexpr std::chrono::milliseconds kExitPollStep{2};
 }  // namespace
 
-Program::Program() { std::filesystem::copy_file(CARDGAME_PROGRAM, folder() / kProgramName); }
+Program::Program() : Program(CARDGAME_PROGRAM) {}
+
+Program::Program(const std::filesystem::path& program) {
+  std::filesystem::copy_file(program, folder() / kProgramName);
+}
 
 Program::~Program() {
   if (pid_ > 0) {

@@ -16,7 +16,10 @@ inline constexpr char kHighScoreFile[] = "high score tovrane.dat";
 
 class Program {
  public:
+  // Copies `cardgame`.
   Program();
+  // Copies `program` (another program, for comparisons).
+  explicit Program(const std::filesystem::path& program);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
   // Kills the program if it still runs.

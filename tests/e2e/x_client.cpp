@@ -147,8 +147,10 @@ void XClient::send_close_request(Window window) {
   sync_ok();
 }
 
-std::optional<Image> XClient::grab(Window window) {
-  const Size extent = size(window);
+std::optional<Image> XClient::grab(Window window) { return grab_top(window, size(window).height); }
+
+std::optional<Image> XClient::grab_top(Window window, int height) {
+  const Size extent{size(window).width, height};
   XImage* image =
       XGetImage(display_, window, 0, 0, extent.width, extent.height, AllPlanes, ZPixmap);
   if (!sync_ok() || !image) {

@@ -58,6 +58,8 @@ class XClient {
 
   // The window's pixels; nothing when it is gone or not wholly on the screen.
   std::optional<Image> grab(Window window);
+  // The pixels of the top `height` rows of the window, likewise.
+  std::optional<Image> grab_top(Window window, int height);
 
  private:
   void key(KeySym keysym, bool down);
