@@ -7,17 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "errors.h"
+
 namespace rt {
 namespace {
-
-// Runtime error numbers of the file operations.
-constexpr uint32_t kBadFileNameOrNumber = 52;
-constexpr uint32_t kFileNotFound = 53;
-constexpr uint32_t kBadFileMode = 54;
-constexpr uint32_t kDeviceUnavailable = 68;
-constexpr uint32_t kPermissionDenied = 70;
-constexpr uint32_t kPathFileAccessError = 75;
-constexpr uint32_t kPathNotFound = 76;
 
 struct ErrnoMapping {
   int system_error;  // errno

@@ -13,19 +13,19 @@ struct Message {
   std::string_view text;
 };
 constexpr std::array<Message, 8> kMessages{{
-    // number  message
-    {5, "Illegal function call"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {68, "Device unavailable"},
-    {70, "Permission denied"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
+    // number               message
+    {kIllegalFunctionCall, "Illegal function call"},
+    {kBadFileNameOrNumber, "Bad file name or number"},
+    {kFileNotFound, "File not found"},
+    {kBadFileMode, "Bad file mode"},
+    {kDeviceUnavailable, "Device unavailable"},
+    {kPermissionDenied, "Permission denied"},
+    {kPathFileAccessError, "Path/File access error"},
+    {kPathNotFound, "Path not found"},
 }};
 
-constexpr int32_t kFirstOutOfMemorySite = 502;
-constexpr int32_t kLastOutOfMemorySite = 518;
+constexpr uint32_t kFirstOutOfMemorySite = 502;
+constexpr uint32_t kLastOutOfMemorySite = 518;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ std::string_view error_message(uint32_t number) {
   return "Unprintable error";
 }
 
-bool is_critical(int32_t number) {
+bool is_critical(uint32_t number) {
   return number == kDivisionByZero || number == kOutOfMemory ||
          (number >= kFirstOutOfMemorySite && number <= kLastOutOfMemorySite);
 }
@@ -48,22 +48,22 @@ BoxTexts error_box_texts(uint32_t number, uint32_t line) {
   return {"Unhandled Error #" + std::to_string(number), text};
 }
 
-BoxTexts critical_box_texts(int32_t number) {
+BoxTexts critical_box_texts(uint32_t number) {
   if (number == kDivisionByZero) return {"Critical Error", "Division by zero"};
-  const int32_t site = number == kOutOfMemory ? 1 : number - 500;
+  const uint32_t site = number == kOutOfMemory ? 1 : number - 500;
   return {"Critical Error #" + std::to_string(site), "Out of memory"};
 }
 
 void Runtime::raise_error(int32_t number) {
-  if (is_critical(number)) {
-    const BoxTexts box = critical_box_texts(number);
+  const uint32_t code = number > 0 ? static_cast<uint32_t>(number) : kIllegalFunctionCall;
+  if (is_critical(code)) {
+    const BoxTexts box = critical_box_texts(code);
     host.message_box(box.title, box.text, BoxStyle::ok_system_modal);
     host.end_process(0);
     throw GameThreadStop{};  // only a test host returns from end_process
   }
-  if (number <= 0) number = kIllegalFunctionCall;
   uint32_t none = 0;
-  if (words.pending_error.compare_exchange_strong(none, static_cast<uint32_t>(number))) {
+  if (words.pending_error.compare_exchange_strong(none, code)) {
     words.event_flag.store(1, std::memory_order_release);
   }
 }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "errors.h"
 #include "temp_folder.h"
 
 namespace {
@@ -35,13 +36,13 @@ using Bytes = std::vector<uint8_t>;
 using Value = std::array<uint8_t, 4>;  // what one read or write moves
 
 constexpr uint32_t kOk = 0;
-constexpr uint32_t kBadFileNameOrNumber = 52;
-constexpr uint32_t kFileNotFound = 53;
-constexpr uint32_t kBadFileMode = 54;
-constexpr uint32_t kDeviceUnavailable = 68;
-constexpr uint32_t kPermissionDenied = 70;
-constexpr uint32_t kPathFileAccessError = 75;
-constexpr uint32_t kPathNotFound = 76;
+using rt::kBadFileMode;
+using rt::kBadFileNameOrNumber;
+using rt::kDeviceUnavailable;
+using rt::kFileNotFound;
+using rt::kPathFileAccessError;
+using rt::kPathNotFound;
+using rt::kPermissionDenied;
 
 constexpr int kMax = rt::FileTable::kMaxFileNumber;
 constexpr const char* kFileName = "high score tovrane.dat";

@@ -251,45 +251,36 @@ class ExitingHost final : public rt::Host {
   void end_process(int status) override { _exit(status); }
 };
 
+// Runs `trigger` on a runtime with an exiting host, after `install` (if any) set it up.
+void run_critical(void (*install)(rt::Runtime&), void (*trigger)(rt::Runtime&)) {
+  ExitingHost host;
+  test::FixedClock clock;
+  rt::Runtime runtime(host, clock);
+  if (install != nullptr) install(runtime);
+  trigger(runtime);
+}
+
 TEST(CriticalError, FloatingPointExceptionShowsDivisionByZeroAndExitsWithZero) {
   // The handler shows a box from the signal, which is not async-signal-safe: it is meant for the
   // signal a faulting instruction of the game thread raises, and ThreadSanitizer reports it.
   if (kThreadSanitized) GTEST_SKIP() << "ThreadSanitizer reports the box shown from the signal handler";
-  EXPECT_EXIT(
-      {
-        ExitingHost host;
-        test::FixedClock clock;
-        rt::Runtime runtime(host, clock);
-        rt::install_float_exception_handler(runtime);
-        std::raise(SIGFPE);
-      },
-      ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
+  EXPECT_EXIT(run_critical(rt::install_float_exception_handler, [](rt::Runtime&) { std::raise(SIGFPE); }),
+              ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
 }
 
 TEST(CriticalError, MemoryThatCannotBeHadShowsOutOfMemoryAndExitsWithZero) {
-  // A sanitizer's allocator ends the process on this allocation itself.
   if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator reports the failed allocation itself";
-  EXPECT_EXIT(
-      {
-        ExitingHost host;
-        test::FixedClock clock;
-        rt::Runtime runtime(host, clock);
-        rt::install_out_of_memory_handler(runtime);
-        std::string text;
-        text.reserve(std::size_t{1} << 60);
-      },
-      ::testing::ExitedWithCode(0), "\\[Critical Error #1\\] Out of memory");
+  EXPECT_EXIT(run_critical(rt::install_out_of_memory_handler,
+                           [](rt::Runtime&) {
+                             const std::string text(std::size_t{1} << 60, 'x');
+                             std::fputc(text.back(), stderr);  // keeps the allocation
+                           }),
+              ::testing::ExitedWithCode(0), "\\[Critical Error #1\\] Out of memory");
 }
 
 TEST(CriticalError, OutOfMemoryIsNeverPendingAndEndsTheProcess) {
-  EXPECT_EXIT(
-      {
-        ExitingHost host;
-        test::FixedClock clock;
-        rt::Runtime runtime(host, clock);
-        runtime.raise_error(rt::kOutOfMemory);
-      },
-      ::testing::ExitedWithCode(0), "\\[Critical Error #1\\] Out of memory");
+  EXPECT_EXIT(run_critical(nullptr, [](rt::Runtime& r) { r.raise_error(rt::kOutOfMemory); }),
+              ::testing::ExitedWithCode(0), "\\[Critical Error #1\\] Out of memory");
 }
 
 }  // namespace
