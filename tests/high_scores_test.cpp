@@ -25,7 +25,9 @@ std::string zeros(int n) { return std::string(static_cast<std::size_t>(n), '\0')
 
 // A table row as the screen shows it, trailing blanks trimmed.
 std::string row(int place, const std::string& initials, const std::string& score) {
-  return "#" + std::to_string(place) + " " + initials + " score : " + score;
+  std::string text = "#";
+  text.append(std::to_string(place)).append(" ").append(initials).append(" score : ").append(score);
+  return text;
 }
 
 std::vector<uint32_t> range(uint32_t first, uint32_t last) {
@@ -131,7 +133,7 @@ TEST_F(HighScores, FindPlaceAndTheBlockItRuns) {
     const std::size_t first_written = 20 * static_cast<std::size_t>(p - 1) + 3;
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<long>(first_written), after.begin()));
     for (std::size_t at = first_written; at < 159; ++at) {
-      if ((at - 3) % 20 >= 16) EXPECT_EQ(after[at], 0xEE) << "gap byte " << at;
+      if ((at - 3) % 20 >= 16) { EXPECT_EQ(after[at], 0xEE) << "gap byte " << at; }
     }
     Table expected = c.table;
     for (int q = 8; q > p; --q) expected[q - 1] = expected[q - 2];
@@ -214,7 +216,7 @@ TEST_F(HighScores, DamagedFilesAreReadAsTheyAreAndOnlyWrittenPlacesChange) {
       {"odd values, long file, lead and gap bytes set", with_tail, 1,
        // 1 passes places 8 to 5 and stops at the NaN of place 4: new place 5.
        {row(1, "BBA", " Inf"), row(2, "C", " 12.5"), row(3, "DE", "-3"), row(4, zeros(3), " NaN"),
-        row(5, "\x01" + zeros(2), " 1"), row(6, zeros(3), " 1.5E-07"), row(7, zeros(3), " 0"),
+        row(5, std::string("\x01\0\0", 3), " 1"), row(6, zeros(3), " 1.5E-07"), row(7, zeros(3), " 0"),
         row(8, zeros(3), " 0")},
        // initials 2 and 3 of the one-character answer; codes 256, -1 and NaN
        {1177, 1178, 1266, 1267, 1269}},
@@ -235,7 +237,7 @@ TEST_F(HighScores, DamagedFilesAreReadAsTheyAreAndOnlyWrittenPlacesChange) {
     ASSERT_GE(after.size(), c.file.size());
     for (std::size_t at = 0; at < c.file.size(); ++at) {
       const bool in_record = at >= 3 && at < 159 && (at - 3) % 20 < 16;
-      if (!in_record) ASSERT_EQ(after[at], c.file[at]) << "byte " << at;
+      if (!in_record) { ASSERT_EQ(after[at], c.file[at]) << "byte " << at; }
     }
   }
 }
@@ -259,7 +261,7 @@ TEST_F(HighScores, ShortFileReadsZeroPastItsEndAndIsCompletedWithZeros) {
   EXPECT_EQ(table[2].code1, straddled);
   EXPECT_EQ(table[2].score, 0.0f);
   for (std::size_t at = 30; at < 159; ++at) {
-    if ((at - 3) % 20 >= 16) EXPECT_EQ(after[at], 0) << at;
+    if ((at - 3) % 20 >= 16) { EXPECT_EQ(after[at], 0) << at; }
   }
 }
 
@@ -329,7 +331,7 @@ TEST(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
     EXPECT_EQ(ending.box_errors(), fault.errors);
     // The reads come first (892 to 923), then place 1's writes (968 to 999).
     const std::vector<uint32_t> lines = ending.box_lines();
-    if (!lines.empty()) EXPECT_EQ(lines.back(), 999u);
+    if (!lines.empty()) { EXPECT_EQ(lines.back(), 999u); }
     // The table shows the table in memory with the new entry, whatever the file did.
     ASSERT_GE(ending.table.size(), 3u);
     EXPECT_EQ(ending.table[2], row(1, "ABC", " 60"));
