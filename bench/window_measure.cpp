@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +29,8 @@ using e2e::Session;
 
 constexpr int kStartRuns = 5;
 constexpr auto kIdleSpan = 10s;
-constexpr int kReportHeight = 6 * 16;  // rows 1 to 6 of the text screen, in pixels
+constexpr int kReportHeight = 6 * 16;
+constexpr unsigned kSeed = 20240611;  // rows 1 to 6 of the text screen, in pixels
 
 double ms(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
 
@@ -108,10 +110,14 @@ void measure_idle_and_keys() {
               static_cast<long long>(kIdleSpan.count()), 100 * used / 1e9 / kIdleSpan.count());
 
   // The next report shows when the report rows change to something that is not blank (the
-  // program clears the screen before it prints the next report).
+  // program clears the screen before it prints the next report). A random pause before each key
+  // keeps the presses from falling into step with the render loop.
   std::vector<double> latencies;
+  std::mt19937 random(kSeed);
+  std::uniform_int_distribution<int> pause_ms(0, 99);
   for (int round = 1; round < e2e::kRounds; ++round) {
     session.wait_for(shows_report);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(random)));
     const std::optional<e2e::Image> shown = session.x().grab_top(session.window(), kReportHeight);
     const auto pressed = Clock::now();
     session.x().tap(XK_Shift_L);

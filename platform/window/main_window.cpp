@@ -14,7 +14,7 @@ namespace window {
 
 namespace {
 
-constexpr int kTimerMs = 16;         // picks up new pictures, posted boxes and raw key presses
+constexpr int kTimerMs = 50;         // opens posted boxes, takes the keys that freeglut drops
 constexpr int kTextureWidth = 1024;  // OpenGL 1.1 textures have power-of-two sizes
 constexpr int kTextureHeight = 512;
 constexpr float kPictureRight = static_cast<float>(kPictureWidth) / kTextureWidth;
@@ -56,8 +56,10 @@ void MainWindow::open(int& argc, char** argv) {
   glutSpecialFuncUcall(on_special, this);
   glutCloseFuncUcall(on_close, this);
   start_gl();
-  if (!raw_keys_.open(XDisplayString(glXGetCurrentDisplay()), owner_.x_window)) {
-    fail_to_open("no second connection to the display");
+  const char* display_name = XDisplayString(glXGetCurrentDisplay());
+  if (!raw_keys_.open(display_name, owner_.x_window) ||
+      !frames_.wake(display_name, owner_.x_window)) {
+    fail_to_open("no further connection to the display");
   }
   glutTimerFuncUcall(kTimerMs, on_timer, 0, this);
 }
@@ -88,17 +90,8 @@ void MainWindow::tick() {
     while (raw_keys_.next(action)) {
       if (!boxes_.any_open()) apply(action);
     }
-    if (frames_.take(picture_)) upload();
   }
   glutTimerFuncUcall(kTimerMs, on_timer, 0, this);
-}
-
-void MainWindow::upload() {
-  glutSetWindow(owner_.glut_window);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPictureWidth, kPictureHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                  picture_.data());
-  glutPostRedisplay();
 }
 
 void MainWindow::apply(const KeyAction& action) {
@@ -119,10 +112,14 @@ void MainWindow::apply(const KeyAction& action) {
   }
 }
 
-// Draws the picture 1:1 in the window; full screen, at the largest whole scale that fits,
-// centred on black.
+// Uploads the newest picture when one came (the render loop's wake-up brings it here), and draws
+// it 1:1 in the window; full screen, at the largest whole scale that fits, centred on black.
 void MainWindow::on_display(void* self) {
-  const MainWindow& window = window_of(self);
+  MainWindow& window = window_of(self);
+  if (window.frames_.take(window.picture_)) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPictureWidth, kPictureHeight, GL_RGBA,
+                    GL_UNSIGNED_BYTE, window.picture_.data());
+  }
   glViewport(0, 0, window.width_, window.height_);
   glClear(GL_COLOR_BUFFER_BIT);
   if (!window.picture_.empty()) {
@@ -171,6 +168,7 @@ void MainWindow::on_special(int key, int, int, void* self) {
 void MainWindow::on_close(void* self) {
   MainWindow& window = window_of(self);
   window.owner_ = BoxOwner{};
+  window.frames_.stop_waking();
   window.runtime_.request_end();
 }
 

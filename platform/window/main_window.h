@@ -26,7 +26,6 @@ class MainWindow {
  private:
   void start_gl();
   void tick();
-  void upload();
   void apply(const KeyAction& action);
 
   static void on_display(void* self);

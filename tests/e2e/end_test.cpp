@@ -21,6 +21,8 @@ struct EndCase {
   const char* name;
   Stage stage;
   Trigger trigger;
+  // Names the case in the test list.
+  friend void PrintTo(const EndCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class EndTest : public testing::TestWithParam<EndCase> {};

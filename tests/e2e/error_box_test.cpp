@@ -84,6 +84,8 @@ enum class NoBy { tab, arrow, mouse };
 struct NoCase {
   const char* name;
   NoBy by;
+  // Names the case in the test list.
+  friend void PrintTo(const NoCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class NoTest : public ErrorBoxTest, public testing::WithParamInterface<NoCase> {};

@@ -14,6 +14,8 @@ struct PauseCase {
   const char* name;
   KeySym key;
   KeySym held;  // NoSymbol: none
+  // Names the case in the test list.
+  friend void PrintTo(const PauseCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class PauseTest : public testing::TestWithParam<PauseCase> {};
