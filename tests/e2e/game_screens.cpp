@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstring>
-#include <regex>
 
 namespace e2e {
 
@@ -17,15 +16,18 @@ constexpr int kRoundRuleLength = 31;
 constexpr int kRecordOffset = 3;  // place p's record starts at 3 + 20 (p - 1)
 constexpr int kRecordStep = 20;
 
-// A number as the game prints it for a whole score: a blank, the digits, a blank.
+// A whole score as the game prints it after `label`: a blank, the digits, a blank; then nothing.
 std::optional<int> score_in(const std::string& cells, const std::string& label) {
-  static const std::regex number(" ([0-9]+) ");
-  std::smatch match;
-  const std::string rest = cells.substr(0, cells.find_last_not_of(' ') + 2);
-  if (rest.compare(0, label.size(), label) != 0) return std::nullopt;
-  const std::string tail = rest.substr(label.size());
-  if (!std::regex_match(tail, match, number)) return std::nullopt;
-  return std::stoi(match[1]);
+  if (cells.compare(0, label.size(), label) != 0 || cells[label.size()] != ' ') {
+    return std::nullopt;
+  }
+  const std::size_t digits = label.size() + 1;
+  const std::size_t end = cells.find_first_not_of("0123456789", digits);
+  if (end == digits || end == std::string::npos ||
+      cells.find_first_not_of(' ', end) != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::stoi(cells.substr(digits, end - digits));
 }
 
 float float_at(const std::vector<uint8_t>& file, std::size_t offset) {
