@@ -54,13 +54,29 @@ TEST(Window, AltEnterSwitchesToFullScreenAndBack) {
   EXPECT_TRUE(session.find(shows_report, 5s));
 }
 
-TEST(Window, WithoutADisplayTheProgramEndsWithStatusOne) {
+// Where the window cannot be had: no display at all, or a display without any OpenGL mode.
+struct NoWindowCase {
+  const char* name;
+  int bits;  // of the X server's screen; 0: no X server, DISPLAY unset
+  friend void PrintTo(const NoWindowCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class NoWindowTest : public testing::TestWithParam<NoWindowCase> {};
+
+TEST_P(NoWindowTest, TheProgramEndsWithStatusOneAndSaysWhy) {
+  std::optional<XServer> server;
+  if (GetParam().bits != 0) server.emplace(GetParam().bits);
   Program program;
-  program.start("");
+  program.start(server ? server->display_name() : "");
   EXPECT_EQ(program.wait_exit(5s), 1);
-  EXPECT_NE(program.error_output().find("cardgame: cannot open the window"), std::string::npos)
+  EXPECT_EQ(program.error_output().rfind("cardgame: cannot open the window: ", 0), 0u)
       << program.error_output();
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoWindowTest,
+                         testing::Values(NoWindowCase{"NoDisplay", 0},
+                                         NoWindowCase{"EightBitDisplayWithoutOpenGl", 8}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace e2e

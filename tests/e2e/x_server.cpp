@@ -17,7 +17,7 @@ constexpr int kStartTimeoutMs = 10000;
 
 // Xvfb picks the first free display itself (-displayfd) and writes its number to the pipe once
 // it accepts connections.
-XServer::XServer() {
+XServer::XServer(int bits) {
   int ready[2];
   if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
@@ -25,7 +25,8 @@ XServer::XServer() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that crashed
     close(ready[0]);
     const std::string fd = std::to_string(ready[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+    const std::string screen = "1024x768x" + std::to_string(bits);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
            "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -1,5 +1,5 @@
 #pragma once
-// An Xvfb server of the test's own, 1024 x 768 at 24 bits, on a display that was free.
+// An Xvfb server of the test's own on a display that was free.
 #include <sys/types.h>
 
 #include <string>
@@ -8,8 +8,9 @@ namespace e2e {
 
 class XServer {
  public:
-  // Starts Xvfb and returns once it accepts connections; throws std::runtime_error otherwise.
-  XServer();
+  // Starts Xvfb with one screen of `bits` per pixel, 1024 x 768, and returns once it accepts
+  // connections; throws std::runtime_error otherwise.
+  explicit XServer(int bits = 24);
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
   ~XServer();
