@@ -1,7 +1,7 @@
 #include "main_window.h"
 
 #include <GL/glew.h>
-// glew.h first
+// glew.h before the other GL headers
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <unistd.h>
@@ -74,8 +74,9 @@ void MainWindow::start_gl() {
   }
   // The picture is a plain texture; framebuffer objects are asked for but not needed.
   glewIsSupported("GL_EXT_framebuffer_object");
-  glGenTextures(1, &texture_);
-  glBindTexture(GL_TEXTURE_2D, texture_);
+  GLuint texture = 0;  // the one texture of the window's context, bound for good
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureWidth, kTextureHeight, 0, GL_RGBA,

@@ -41,7 +41,6 @@ class MainWindow {
   RawKeys raw_keys_;
   BoxOwner owner_;  // glut_window is 0 once the window is gone
   std::vector<Pixel> picture_;
-  unsigned texture_ = 0;  // the GL texture name
   int width_ = kPictureWidth;
   int height_ = kPictureHeight;
 };
