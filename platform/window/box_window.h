@@ -23,7 +23,8 @@ struct BoxOwner {
 
 class BoxWindow {
  public:
-  // Opens the box; `answer` receives the button pressed.
+  // Opens the box; `answer` receives the button pressed. `owner` is the main window's own record,
+  // which outlives the box and tells it when the main window has gone.
   BoxWindow(const std::string& title, const std::string& text, rt::BoxStyle style,
             std::promise<rt::BoxAnswer> answer, const BoxOwner& owner);
   BoxWindow(const BoxWindow&) = delete;
@@ -54,7 +55,7 @@ class BoxWindow {
   std::vector<std::string> lines_;
   std::vector<Button> buttons_;
   std::promise<rt::BoxAnswer> answer_;
-  BoxOwner owner_;
+  const BoxOwner& owner_;
   BoxLayout layout_{};
   std::vector<Pixel> pixels_;
   int focus_ = 0;     // the default button first

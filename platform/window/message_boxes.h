@@ -20,7 +20,8 @@ class MessageBoxes {
                                   rt::BoxStyle style);
 
   // Window thread, from the repaint timer: opens the boxes posted since the last call, owned by
-  // `owner`, and lets go of the boxes that have been answered.
+  // `owner` (the main window's record of itself, see BoxWindow), and lets go of the boxes that
+  // have been answered.
   void open_posted(const BoxOwner& owner);
   // Window thread.
   bool any_open() const;
