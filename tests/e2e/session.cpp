@@ -55,7 +55,7 @@ std::optional<Screen> Session::find(const ScreenTest& wanted, std::chrono::milli
 
 Screen Session::wait_for(const ScreenTest& wanted, std::chrono::milliseconds timeout) {
   const std::optional<Screen> found = find(wanted, timeout);
-  if (!found) throw std::runtime_error("the expected screen did not come");
+  if (!found) throw std::runtime_error("the expected screen did not come; " + shown());
   return *found;
 }
 
@@ -66,7 +66,17 @@ Screen Session::press_until(KeySym key, const ScreenTest& wanted,
     x_.tap(key, held);
     if (const std::optional<Screen> found = find(wanted, kPressAgainAfter)) return *found;
   }
-  throw std::runtime_error("the key did not bring the expected screen");
+  throw std::runtime_error("the key did not bring the expected screen; " + shown());
+}
+
+std::string Session::shown() {
+  const std::optional<Screen> now = screen();
+  if (!now) return "the window is gone";
+  std::string rows = "the window shows:";
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    if (!now->row(row).empty()) rows += "\n" + std::to_string(row) + ": " + now->row(row);
+  }
+  return rows;
 }
 
 }  // namespace e2e

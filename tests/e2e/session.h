@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "program.h"
 #include "screen.h"
@@ -44,6 +45,9 @@ class Session {
   Screen press_until(KeySym key, const ScreenTest& wanted, std::initializer_list<KeySym> held = {});
 
  private:
+  // The rows that the window shows now, for a failure message.
+  std::string shown();
+
   XServer server_;
   XClient x_;
   Program program_;
