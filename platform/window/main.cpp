@@ -29,7 +29,7 @@ class StartClock final : public rt::ClockSource {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
   std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path());
 
   window::MessageBoxes boxes;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   std::thread render(window::render_loop, std::ref(runtime), std::ref(frames));
 
   window::MainWindow main_window(runtime, frames, boxes);
-  main_window.open(argc, argv);
+  main_window.open(argv[0]);
   main_window.run();
   // No window is left: boxes can no longer be shown, and the render loop ends the process.
   boxes.close();

@@ -40,8 +40,11 @@ MainWindow& window_of(void* self) { return *static_cast<MainWindow*>(self); }
 MainWindow::MainWindow(rt::Runtime& runtime, FrameExchange& frames, MessageBoxes& boxes)
     : runtime_(runtime), frames_(frames), boxes_(boxes) {}
 
-void MainWindow::open(int& argc, char** argv) {
+void MainWindow::open(const char* program) {
   glutInitErrorFuncUcall(on_glut_error, nullptr);
+  // The game takes no command-line options: freeglut sees the program's name only.
+  int argc = 1;
+  char* argv[] = {const_cast<char*>(program), nullptr};
   glutInit(&argc, argv);
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   // freeglut drops the multisampling itself when no visual offers it.

@@ -18,7 +18,7 @@ class MainWindow {
 
   // Opens the window. When there is no display or the display mode cannot be had, the process
   // ends with status 1 and a message on standard error.
-  void open(int& argc, char** argv);
+  void open(const char* program);
   // Runs the event loop until no window is left: the main window goes on a close request (the
   // program then ends), an open box stays until it is answered.
   void run();
