@@ -94,8 +94,6 @@ class Runtime {
   void open_binary_file(int number, const std::string& name);
   void read_bytes_at(int number, int64_t position, void* data, std::size_t length);
   void write_bytes_at(int number, int64_t position, const void* data, std::size_t length);
-  // The shutdown's close: nothing while an error is pending (the end of the process releases it).
-  void close_files_at_shutdown();
 
   // --- Entry points of the window thread (tests call them the same way). -----------------------
   // A key went down. `key` is what it puts into the type-ahead buffer, or kNoKey for a key that
@@ -132,6 +130,8 @@ class Runtime {
  private:
   friend class WaitScope;
   void show_error_box(uint32_t line, uint32_t error);
+  // The shutdown's close: nothing while an error is pending (the end of the process releases it).
+  void close_files_at_shutdown();
   void set_wait_state(WaitState state) { wait_state_.store(state, std::memory_order_release); }
 
   std::atomic<WaitState> wait_state_{WaitState::running};

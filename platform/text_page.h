@@ -34,7 +34,6 @@ class TextPage {
   int cursor_column() const { return column_; }
   bool line_end_held() const { return held_; }
   int print_top() const { return top_; }
-  int print_bottom() const { return bottom_; }
 
   // Writes `text` at the cursor with the rules of the print statement: one cell per character,
   // the hold at column 80, wrapping, the control codes 7, 9 to 13 and 28 to 31; then, with
