@@ -7,6 +7,7 @@
 #include "cards.h"
 #include "game.h"
 #include "headless.h"
+#include "statement_trace.h"
 #include "temp_folder.h"
 
 namespace {
@@ -117,35 +118,14 @@ TEST(WholeGame, ClosingDuringARoundWaitEndsWithoutTouchingTheHighScoreFile) {
   EXPECT_FALSE(std::filesystem::exists(early / "high score tovrane.dat"));
 }
 
-// Records every checked line number and keeps the event flag set; ends each wait for a key at
-// once, as a key pressed right after it began would.
-struct HeldFlag {
-  static inline rt::Runtime* runtime = nullptr;
-  static inline std::vector<uint32_t> lines;
-  static void record(void*, uint32_t line) {
-    lines.push_back(line);
-    runtime->words.event_flag.store(1);
-    if (line == 0) runtime->words.key_press_signal.store(1);
-  }
-  static void attach(rt::Runtime& r) {
-    runtime = &r;
-    lines.clear();
-    r.set_trace(record, nullptr);
-    r.words.event_flag.store(1);
-  }
-};
-
-std::vector<uint32_t> range(uint32_t first, uint32_t last) {
-  std::vector<uint32_t> lines;
-  for (uint32_t line = first; line <= last; ++line) lines.push_back(line);
-  return lines;
-}
+using test::range;
 
 TEST(WholeGame, EveryStatementOfAGameChecksWithItsOwnLineNumber) {
   test::TempFolder folder;
   std::optional<int> status;
+  test::StatementTrace trace;
   {
-    test::Headless run(folder.path(), nullptr, HeldFlag::attach);
+    test::Headless run(folder.path(), nullptr, [&trace](rt::Runtime& r) { trace.attach(r); });
     ASSERT_TRUE(run.wait_for(rt::WaitState::line));
     run.type_text("AB\r");  // a two-letter answer: initial code 3 fails at 965
     ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
@@ -157,7 +137,7 @@ TEST(WholeGame, EveryStatementOfAGameChecksWithItsOwnLineNumber) {
     EXPECT_EQ(boxes[0].text, "Line: 965 (in main module)\nIllegal function call\nContinue?");
   }
   EXPECT_EQ(status, 0);
-  const std::vector<uint32_t>& lines = HeldFlag::lines;
+  const test::Lines& lines = trace.lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), 1299u), 0);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), 868u), 26);  // 26 round reports
   EXPECT_EQ(std::count(lines.begin(), lines.end(), 13u), 1);    // the deck is empty once

@@ -4,30 +4,11 @@
 #include "cards.h"
 #include "game.h"
 #include "headless.h"
+#include "statement_trace.h"
 
 namespace {
 
-using Lines = std::vector<uint32_t>;
-
-// Records every checked line and raises the event flag again, so that every hand-over checks.
-// A wait for a key (line 0) is ended at once, as by a key pressed right after it began.
-struct Trace {
-  rt::Runtime* runtime = nullptr;
-  Lines lines;
-
-  static void record(void* context, uint32_t line) {
-    auto* trace = static_cast<Trace*>(context);
-    trace->lines.push_back(line);
-    trace->runtime->words.event_flag.store(1);
-    if (line == 0) trace->runtime->words.key_press_signal.store(1);
-  }
-  void attach(rt::Runtime& r) {
-    runtime = &r;
-    r.set_trace(record, this);
-    r.words.event_flag.store(1);
-  }
-  Lines take() { return std::exchange(lines, {}); }
-};
+using test::Lines;
 
 Lines repeat(uint32_t line, int times) { return Lines(static_cast<std::size_t>(times), line); }
 Lines join(std::initializer_list<Lines> parts) {
@@ -41,7 +22,7 @@ struct GameTrace : ::testing::Test {
   test::FixedClock clock{5000};  // 5.0 s: from the start state the indexes 16, 12, 1, 21, 12, 2
   rt::Runtime runtime{host, clock};
   game::Game game{runtime};
-  Trace trace;
+  test::StatementTrace trace;
 
   void SetUp() override {
     trace.attach(runtime);

@@ -8,6 +8,7 @@
 
 #include "child_process.h"
 #include "high_score_run.h"
+#include "statement_trace.h"
 #include "temp_folder.h"
 
 namespace {
@@ -30,11 +31,7 @@ std::string row(int place, const std::string& initials, const std::string& score
   return text;
 }
 
-std::vector<uint32_t> range(uint32_t first, uint32_t last) {
-  std::vector<uint32_t> lines;
-  for (uint32_t line = first; line <= last; ++line) lines.push_back(line);
-  return lines;
-}
+using test::range;
 
 bool contains(const std::vector<uint32_t>& lines, const std::vector<uint32_t>& run) {
   return std::search(lines.begin(), lines.end(), run.begin(), run.end()) != lines.end();

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "game.h"
+#include "statement_trace.h"
 
 namespace test {
 
@@ -17,21 +18,6 @@ float* values(Place& place) { return &place.code1; }
 const float* values(const Place& place) { return &place.code1; }
 
 float player_score_of_run = 0;
-
-// Keeps the event flag set so that every statement is checked, and records the numbers. At
-// `close_at`, closes the window and waits until the stop is under way.
-struct HeldFlag {
-  static inline rt::Runtime* runtime = nullptr;
-  static inline std::vector<uint32_t> lines;
-  static inline uint32_t close_at = 0;
-  static void record(void*, uint32_t line) {
-    lines.push_back(line);
-    runtime->words.event_flag.store(1);
-    if (line != close_at) return;
-    runtime->request_end();
-    while (!runtime->stopping()) std::this_thread::sleep_for(1ms);
-  }
-};
 
 uint32_t number_after(const std::string& text, const std::string& marker) {
   const std::size_t at = text.find(marker);
@@ -93,14 +79,11 @@ std::vector<uint32_t> Ending::box_errors() const {
 Ending finish_game(const std::filesystem::path& folder, float player_score, const std::string& answer,
                    const std::vector<rt::BoxAnswer>& answers, uint32_t close_at_line) {
   player_score_of_run = player_score;
-  HeldFlag::lines.clear();
-  HeldFlag::close_at = close_at_line;
+  StatementTrace trace(close_at_line);
   Ending ending;
-  Headless run(folder, high_score_stages, [&answers](rt::Runtime& runtime) {
+  Headless run(folder, high_score_stages, [&answers, &trace](rt::Runtime& runtime) {
     static_cast<ScriptedHost&>(runtime.host).script(answers);
-    HeldFlag::runtime = &runtime;
-    runtime.set_trace(HeldFlag::record, nullptr);
-    runtime.words.event_flag.store(1);
+    trace.attach(runtime);
   });
   const auto waits_for = [&run](rt::WaitState state) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -129,7 +112,7 @@ Ending finish_game(const std::filesystem::path& folder, float player_score, cons
   }
   ending.status = run.wait_for_exit(20s);
   ending.boxes = run.host().boxes();
-  ending.lines = HeldFlag::lines;
+  ending.lines = trace.lines();
   return ending;
 }
 
