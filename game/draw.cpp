@@ -34,7 +34,8 @@ Stage draw_attempt(Game& game, Side& side, const DrawLines& lines, Stage next, S
     side.suit_counts[suit] = count;
     game.done(lines.first_suit_count + suit);
   }
-  side.cards_left = side.suit_counts[0] + side.suit_counts[1] + side.suit_counts[2] + side.suit_counts[3];
+  side.cards_left =
+      side.suit_counts[0] + side.suit_counts[1] + side.suit_counts[2] + side.suit_counts[3];
   game.done(lines.cards_left);
   if (side.cards_left <= 0) {
     game.done(lines.exit_test);

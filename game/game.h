@@ -32,7 +32,14 @@ struct HighScoreEntry {
   float entry_score = 0;
 };
 
-enum class Stage { fill_deck, player_draw, computer_draw, show_round, update_high_scores, show_high_scores };
+enum class Stage {
+  fill_deck,
+  player_draw,
+  computer_draw,
+  show_round,
+  update_high_scores,
+  show_high_scores
+};
 
 struct Game {
   explicit Game(rt::Runtime& runtime_) : runtime(runtime_) {}

@@ -36,15 +36,15 @@ struct InsertionBlock {
   uint32_t first_write;  // 4 per place written, places p to 8
 };
 constexpr std::array<InsertionBlock, kPlaces> kBlocks{{
-    // ask  shift  codes  score  writes        new place
-    {933, 934, 963, 966, 968},             // 1
-    {1003, 1004, 1029, 1032, 1033},        // 2
-    {1064, 1065, 1086, 1089, 1090},        // 3
-    {1117, 1118, 1135, 1138, 1139},        // 4
-    {1162, 1163, 1176, 1179, 1180},        // 5
-    {1199, 1200, 1208, 1211, 1212},        // 6
-    {1227, 1228, 1233, 1236, 1237},        // 7
-    {1248, 0, 1249, 1252, 1253},           // 8: nothing to shift
+    // ask_line, first shift, first code, entry score, first write; new place
+    {933, 934, 963, 966, 968},       // 1
+    {1003, 1004, 1029, 1032, 1033},  // 2
+    {1064, 1065, 1086, 1089, 1090},  // 3
+    {1117, 1118, 1135, 1138, 1139},  // 4
+    {1162, 1163, 1176, 1179, 1180},  // 5
+    {1199, 1200, 1208, 1211, 1212},  // 6
+    {1227, 1228, 1233, 1236, 1237},  // 7
+    {1248, 0, 1249, 1252, 1253},     // 8: nothing to shift
 }};
 
 void read_high_score_table(Game& game) {
@@ -91,7 +91,8 @@ void shift_places_down(Game& game, int new_place, uint32_t line) {
 void store_new_entry(Game& game, int new_place, const InsertionBlock& block) {
   HighScoreEntry& entry = game.table[new_place - 1];
   for (int k = 1; k <= 3; ++k) {
-    entry.initial_codes[k - 1] = game.runtime.code_from_char(rt::substring(game.initials_answer, k, 1));
+    entry.initial_codes[k - 1] =
+        game.runtime.code_from_char(rt::substring(game.initials_answer, k, 1));
     game.done(block.first_code + k - 1);
   }
   entry.entry_score = game.player_score;

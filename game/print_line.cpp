@@ -4,7 +4,9 @@
 
 namespace game {
 
-std::string number_item(float value) { return rt::concatenate_strings(rt::number_to_text(value), " "); }
+std::string number_item(float value) {
+  return rt::concatenate_strings(rt::number_to_text(value), " ");
+}
 
 void print_line(rt::Runtime& runtime, std::initializer_list<std::string_view> items) {
   for (const std::string_view item : items) {

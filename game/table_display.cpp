@@ -23,7 +23,8 @@ void make_initial_texts(Game& game) {
   for (int place = 1; place <= kPlaces; ++place) {
     for (int k = 0; k < 3; ++k) {
       const float code = game.table[place - 1].initial_codes[k];
-      game.initial_texts[3 * (place - 1) + k] = game.runtime.char_from_code(rt::round_to_integer(code));
+      game.initial_texts[3 * (place - 1) + k] =
+          game.runtime.char_from_code(rt::round_to_integer(code));
       game.done(line++);
     }
   }
@@ -43,8 +44,8 @@ void show_high_scores(Game& game) {
   game.done(kTopRuleLine);
   for (int place = 1; place <= kPlaces; ++place) {
     const std::string* initials = &game.initial_texts[3 * (place - 1)];
-    print_line(runtime, {kPlaceItems[place - 1], initials[0], initials[1], initials[2], " score : ",
-                         number_item(game.table[place - 1].entry_score)});
+    print_line(runtime, {kPlaceItems[place - 1], initials[0], initials[1], initials[2],
+                         " score : ", number_item(game.table[place - 1].entry_score)});
     game.done(kTopRuleLine + place);
   }
   print_line(runtime, {kBottomRule});

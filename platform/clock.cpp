@@ -21,7 +21,8 @@ uint64_t local_ms_since_midnight(time_t seconds) {
   tm local{};
   localtime_r(&seconds, &local);
   return (static_cast<uint64_t>(local.tm_hour) * 3600 + static_cast<uint64_t>(local.tm_min) * 60 +
-          static_cast<uint64_t>(local.tm_sec)) * kMsPerSecond;
+          static_cast<uint64_t>(local.tm_sec)) *
+         kMsPerSecond;
 }
 
 // Waits until the wall clock enters a new second, at most one second of real time; returns the
@@ -39,12 +40,14 @@ uint64_t wait_for_next_second() {
 
 }  // namespace
 
-SystemClock::SystemClock(uint64_t base_ms) : base_ms_(base_ms), base_monotonic_ms_(monotonic_ms()) {}
+SystemClock::SystemClock(uint64_t base_ms)
+    : base_ms_(base_ms), base_monotonic_ms_(monotonic_ms()) {}
 
 SystemClock::SystemClock() : SystemClock(wait_for_next_second()) {}
 
 uint32_t SystemClock::milliseconds_since_midnight() {
-  return static_cast<uint32_t>((base_ms_ + monotonic_ms() - base_monotonic_ms_) % kMillisecondsPerDay);
+  return static_cast<uint32_t>((base_ms_ + monotonic_ms() - base_monotonic_ms_) %
+                               kMillisecondsPerDay);
 }
 
 float clock_seconds(uint32_t milliseconds_since_midnight) {

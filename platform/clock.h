@@ -24,7 +24,7 @@ class SystemClock final : public ClockSource {
   uint32_t milliseconds_since_midnight() override;
 
  private:
-  uint64_t base_ms_ = 0;          // local milliseconds since midnight at the base moment
+  uint64_t base_ms_ = 0;  // local milliseconds since midnight at the base moment
   uint64_t base_monotonic_ms_ = 0;
 };
 

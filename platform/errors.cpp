@@ -87,7 +87,8 @@ void Runtime::show_error_box(uint32_t line, uint32_t error) {
   const BoxTexts box = error_box_texts(error, line);
   if (host.message_box(box.title, box.text, BoxStyle::yes_no_system_modal) == BoxAnswer::no) {
     words.program_ended.store(1, std::memory_order_release);
-    stop_game_thread();  // the error stays pending: the shutdown leaves the files to the process end
+    // The error stays pending: the shutdown leaves the files to the end of the process.
+    stop_game_thread();
   }
   words.pending_error.store(0, std::memory_order_relaxed);  // Yes, or no box could be shown
 }

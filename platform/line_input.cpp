@@ -12,7 +12,9 @@ constexpr int kPollMs = 10;
 constexpr std::size_t kTabWidth = 8;
 constexpr uint8_t kBell = 7, kBackspace = 8, kTab = 9, kEnter = 13, kQuote = '"', kComma = ',';
 
-bool ignored(uint8_t code) { return code == 10 || code == 11 || code == 12 || (code >= 28 && code <= 31); }
+bool ignored(uint8_t code) {
+  return code == 10 || code == 11 || code == 12 || (code >= 28 && code <= 31);
+}
 
 // Where an echoed character stands, so that Backspace can blank it again.
 struct EchoCell {

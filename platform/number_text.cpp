@@ -28,7 +28,8 @@ Decimal to_decimal(double magnitude) {
 }
 
 std::string fixed_form(const Decimal& d) {
-  if (d.exponent < 0) return "." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+  if (d.exponent < 0)
+    return "." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
   const auto whole = static_cast<std::size_t>(d.exponent + 1);
   if (d.digits.size() <= whole) return d.digits + std::string(whole - d.digits.size(), '0');
   return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
@@ -38,7 +39,8 @@ std::string exponent_form(const Decimal& d) {
   std::string text(1, d.digits[0]);
   if (d.digits.size() > 1) text += "." + d.digits.substr(1);
   char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "E%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+  std::snprintf(exponent, sizeof exponent, "E%c%02d", d.exponent < 0 ? '-' : '+',
+                std::abs(d.exponent));
   return text + exponent;
 }
 

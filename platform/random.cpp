@@ -7,7 +7,7 @@ namespace rt {
 namespace {
 constexpr uint32_t kMultiplier = 16598013;
 constexpr uint32_t kIncrement = 12820163;
-constexpr uint32_t kStateMask = 0xFFFFFF;  // 24 bits
+constexpr uint32_t kStateMask = 0xFFFFFF;   // 24 bits
 constexpr float kStateRange = 16777216.0f;  // 2^24
 }  // namespace
 

@@ -98,10 +98,18 @@ void TextPage::control(uint8_t code) {
     case 13: new_line(); break;
     case 11: locate(top_, 1); break;
     case 12: clear(); break;
-    case 28: if (column_ < kColumns) locate(row_, column_ + 1); break;
-    case 29: if (column_ > 1) locate(row_, column_ - 1); break;
-    case 30: if (row_ > top_) locate(row_ - 1, column_); break;
-    case 31: if (row_ < bottom_) locate(row_ + 1, column_); break;
+    case 28:
+      if (column_ < kColumns) locate(row_, column_ + 1);
+      break;
+    case 29:
+      if (column_ > 1) locate(row_, column_ - 1);
+      break;
+    case 30:
+      if (row_ > top_) locate(row_ - 1, column_);
+      break;
+    case 31:
+      if (row_ < bottom_) locate(row_ + 1, column_);
+      break;
   }
 }
 

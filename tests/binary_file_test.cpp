@@ -90,9 +90,7 @@ struct Outcome {
 Outcome perform(rt::FileTable& files, const std::string& name, const Step& step) {
   Outcome outcome;
   switch (step.op) {
-    case Op::kOpen:
-      outcome.code = files.open(1, name);
-      break;
+    case Op::kOpen: outcome.code = files.open(1, name); break;
     case Op::kRead:
       outcome.target = kUntouched;
       outcome.code = files.read(1, step.position, outcome.target.data(), outcome.target.size());
@@ -100,9 +98,7 @@ Outcome perform(rt::FileTable& files, const std::string& name, const Step& step)
     case Op::kWrite:
       outcome.code = files.write(1, step.position, step.value.data(), step.value.size());
       break;
-    case Op::kCloseAll:
-      files.close_all();
-      break;
+    case Op::kCloseAll: files.close_all(); break;
   }
   return outcome;
 }
@@ -155,7 +151,8 @@ ChildRun run_in_child(const fs::path& folder, const Scenario& scenario, User use
       });
   ChildRun result{run.end, {}, run.problem};
   result.outcomes.resize(run.output.size() / sizeof(Outcome));
-  if (!result.outcomes.empty()) std::memcpy(result.outcomes.data(), run.output.data(), run.output.size());
+  if (!result.outcomes.empty())
+    std::memcpy(result.outcomes.data(), run.output.data(), run.output.size());
   return result;
 }
 

@@ -1,11 +1,12 @@
 // Whole games on the headless front: 26 rounds, the reports, the scores, the end.
+#include "game.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 
 #include "cards.h"
-#include "game.h"
 #include "headless.h"
 #include "statement_trace.h"
 #include "temp_folder.h"
@@ -22,7 +23,8 @@ int card_index(const std::string& name) {
 }
 
 std::string score_line(const char* label, float score) {
-  return label + std::string(" ") + std::to_string(static_cast<int>(score));  // trailing blank trimmed
+  return label + std::string(" ") +
+         std::to_string(static_cast<int>(score));  // trailing blank trimmed
 }
 
 struct Round {
@@ -103,7 +105,7 @@ TEST(WholeGame, FirstReportIsExact) {
 TEST(WholeGame, ClosingDuringARoundWaitEndsWithoutTouchingTheHighScoreFile) {
   test::TempFolder folder;
   test::Headless run(folder.path());
-  ASSERT_EQ(run.play_rounds().size(), 26u) ;
+  ASSERT_EQ(run.play_rounds().size(), 26u);
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
   run.close();
   ASSERT_EQ(run.wait_for_exit(), 0);
@@ -175,7 +177,8 @@ std::vector<uint8_t> codes(float a, float b, float c) {
 
 std::vector<uint32_t> box_lines(const std::vector<test::RecordedBox>& boxes) {
   std::vector<uint32_t> lines;
-  for (const auto& box : boxes) lines.push_back(static_cast<uint32_t>(std::stoul(box.text.substr(6))));
+  for (const auto& box : boxes)
+    lines.push_back(static_cast<uint32_t>(std::stoul(box.text.substr(6))));
   return lines;
 }
 

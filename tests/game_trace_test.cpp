@@ -31,8 +31,8 @@ struct GameTrace : ::testing::Test {
   // A draw that takes card d at once: label, counts, reseed, index, then case d's five lines.
   static Lines taking(uint32_t label, uint32_t reseed, uint32_t cases, uint32_t d) {
     const uint32_t first = cases + 8 * d;
-    return {label, label + 1, label + 2, label + 3, label + 4, label + 5, reseed, reseed + 1,
-            first, first + 1, first + 2, first + 3, first + 4};
+    return {label,      label + 1, label + 2, label + 3, label + 4, label + 5, reseed,
+            reseed + 1, first,     first + 1, first + 2, first + 3, first + 4};
   }
 };
 
@@ -74,7 +74,8 @@ TEST_F(GameTrace, AttemptThatMissesGoesBackThroughItsLabelAndChangesNothing) {
     EXPECT_EQ(draw(game), again);
     const uint32_t l = label;
     // The index test of case 16 holds, its flag test fails: no further check in this attempt.
-    EXPECT_EQ(trace.take(), (Lines{l, l + 1, l + 2, l + 3, l + 4, l + 5, reseed, reseed + 1, cases + 8 * 16}));
+    EXPECT_EQ(trace.take(),
+              (Lines{l, l + 1, l + 2, l + 3, l + 4, l + 5, reseed, reseed + 1, cases + 8 * 16}));
     EXPECT_EQ(side.card.card_name, "last round's card");
     EXPECT_EQ(side.card.card_value, 9.0f);
     EXPECT_EQ(side.card.draw_index, 16.0f);
@@ -117,13 +118,16 @@ TEST_F(GameTrace, ShowRoundChecksEachOutcomeAndTheWait) {
   for (const Case& c : cases) {
     game.player_score = 20;
     game.computer_score = 31;
-    game.player.card = {static_cast<float>(c.player_card), std::string(game::card_name(c.player_card)),
+    game.player.card = {static_cast<float>(c.player_card),
+                        std::string(game::card_name(c.player_card)),
                         game::card_value(c.player_card)};
-    game.computer.card = {static_cast<float>(c.computer_card), std::string(game::card_name(c.computer_card)),
+    game.computer.card = {static_cast<float>(c.computer_card),
+                          std::string(game::card_name(c.computer_card)),
                           game::card_value(c.computer_card)};
     EXPECT_EQ(game::show_round(game), game::Stage::player_draw);
     const Lines all = trace.take();
-    EXPECT_EQ(all, join({{868, 869, 870}, c.outcome, {882, 883, 884, 0, 886, 887}})) << c.player_card;
+    EXPECT_EQ(all, join({{868, 869, 870}, c.outcome, {882, 883, 884, 0, 886, 887}}))
+        << c.player_card;
     EXPECT_EQ(game.player_score, c.player_score);
     EXPECT_EQ(game.computer_score, c.computer_score);
   }

@@ -13,10 +13,10 @@
 
 namespace {
 
+using rt::BoxAnswer;
 using test::Bytes;
 using test::Place;
 using test::Table;
-using rt::BoxAnswer;
 
 constexpr const char* kFileName = "high score tovrane.dat";
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -54,7 +54,8 @@ TEST_F(HighScores, WorkedExampleByteForByte) {
   EXPECT_EQ(first.table[0], "High scores");
   EXPECT_EQ(first.table[1], std::string(48, '-'));
   EXPECT_EQ(first.table[2], row(1, "ABC", " 57"));
-  for (int place = 2; place <= 8; ++place) EXPECT_EQ(first.table[place + 1], row(place, zeros(3), " 0"));
+  for (int place = 2; place <= 8; ++place)
+    EXPECT_EQ(first.table[place + 1], row(place, zeros(3), " 0"));
   EXPECT_EQ(first.table[10], std::string(48, '='));
   for (int r = 12; r <= 24; ++r) EXPECT_EQ(first.table[r - 1], "") << r;
   EXPECT_EQ(first.table[24], "Press any key to continue");
@@ -76,7 +77,8 @@ TEST_F(HighScores, ScoreThatEarnsNoPlaceAsksNothingAndChangesNoByte) {
   EXPECT_TRUE(none.prompt.empty());
   EXPECT_TRUE(std::filesystem::exists(file()));
   EXPECT_TRUE(bytes().empty());
-  for (int place = 1; place <= 8; ++place) EXPECT_EQ(none.table[place + 1], row(place, zeros(3), " 0"));
+  for (int place = 1; place <= 8; ++place)
+    EXPECT_EQ(none.table[place + 1], row(place, zeros(3), " 0"));
   EXPECT_FALSE(contains(none.lines, {925}));
   EXPECT_TRUE(contains(none.lines, range(892, 923)));
 }
@@ -128,9 +130,12 @@ TEST_F(HighScores, FindPlaceAndTheBlockItRuns) {
     EXPECT_EQ(ending.lines.back(), 1298u);
     // Places above p and every byte outside the written records are as they were.
     const std::size_t first_written = 20 * static_cast<std::size_t>(p - 1) + 3;
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<long>(first_written), after.begin()));
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<long>(first_written),
+                           after.begin()));
     for (std::size_t at = first_written; at < 159; ++at) {
-      if ((at - 3) % 20 >= 16) { EXPECT_EQ(after[at], 0xEE) << "gap byte " << at; }
+      if ((at - 3) % 20 >= 16) {
+        EXPECT_EQ(after[at], 0xEE) << "gap byte " << at;
+      }
     }
     Table expected = c.table;
     for (int q = 8; q > p; --q) expected[q - 1] = expected[q - 2];
@@ -139,7 +144,8 @@ TEST_F(HighScores, FindPlaceAndTheBlockItRuns) {
     for (int q = 1; q <= 8; ++q) {
       const Place& got = written[q - 1];
       const Place& want = expected[q - 1];
-      EXPECT_TRUE(got == want || (std::isnan(got.score) && std::isnan(want.score))) << "place " << q;
+      EXPECT_TRUE(got == want || (std::isnan(got.score) && std::isnan(want.score)))
+          << "place " << q;
     }
   }
 }
@@ -163,7 +169,7 @@ TEST_F(HighScores, InitialsAnswers) {
       {"A\r", {65, 0, 0}, "A", {964, 965}},
       {"\r", {0, 0, 0}, "", {963, 964, 965}},
       {"AX\bB\r", {65, 66, 0}, "AB", {965}},
-      {"\tZ\r", {32, 32, 32}, "        Z", {}},     // Tab: blanks to the next multiple of 8
+      {"\tZ\r", {32, 32, 32}, "        Z", {}},    // Tab: blanks to the next multiple of 8
       {"A\aB\nC\x1e\r", {65, 66, 67}, "ABC", {}},  // 7 rings, 10 and 30 are ignored
   };
   for (const Case& c : cases) {
@@ -210,16 +216,21 @@ TEST_F(HighScores, DamagedFilesAreReadAsTheyAreAndOnlyWrittenPlacesChange) {
   Table control = test::scores({9, 8, 7, 6, 5, 4, 3, 2});
   control[1] = {'A', 10, 'B', 8};  // a stored line feed starts a new line inside the row
   const Case cases[] = {
-      {"odd values, long file, lead and gap bytes set", with_tail, 1,
+      {"odd values, long file, lead and gap bytes set",
+       with_tail,
+       1,
        // 1 passes places 8 to 5 and stops at the NaN of place 4: new place 5.
        {row(1, "BBA", " Inf"), row(2, "C", " 12.5"), row(3, "DE", "-3"), row(4, zeros(3), " NaN"),
-        row(5, std::string("\x01\0\0", 3), " 1"), row(6, zeros(3), " 1.5E-07"), row(7, zeros(3), " 0"),
-        row(8, zeros(3), " 0")},
+        row(5, std::string("\x01\0\0", 3), " 1"), row(6, zeros(3), " 1.5E-07"),
+        row(7, zeros(3), " 0"), row(8, zeros(3), " 0")},
        // initials 2 and 3 of the one-character answer; codes 256, -1 and NaN
        {1177, 1178, 1266, 1267, 1269}},
-      {"control code", test::file_of(control), 1,
-       {row(1, zeros(3), " 9"), "#2 A", "B score :  8", row(3, zeros(3), " 7"), row(4, zeros(3), " 6"),
-        row(5, zeros(3), " 5"), row(6, zeros(3), " 4"), row(7, zeros(3), " 3")},
+      {"control code",
+       test::file_of(control),
+       1,
+       {row(1, zeros(3), " 9"), "#2 A", "B score :  8", row(3, zeros(3), " 7"),
+        row(4, zeros(3), " 6"), row(5, zeros(3), " 5"), row(6, zeros(3), " 4"),
+        row(7, zeros(3), " 3")},
        {}},
   };
   for (const Case& c : cases) {
@@ -228,13 +239,16 @@ TEST_F(HighScores, DamagedFilesAreReadAsTheyAreAndOnlyWrittenPlacesChange) {
     test::write_file(here / kFileName, c.file);
     const test::Ending ending = test::finish_game(here.path(), c.score, "\x01\r");
     EXPECT_EQ(ending.status, 0);
-    EXPECT_EQ(std::vector<std::string>(ending.table.begin() + 2, ending.table.begin() + 10), c.rows);
+    EXPECT_EQ(std::vector<std::string>(ending.table.begin() + 2, ending.table.begin() + 10),
+              c.rows);
     EXPECT_EQ(ending.box_lines(), c.box_lines);
     const Bytes after = test::read_file(here / kFileName);
     ASSERT_GE(after.size(), c.file.size());
     for (std::size_t at = 0; at < c.file.size(); ++at) {
       const bool in_record = at >= 3 && at < 159 && (at - 3) % 20 < 16;
-      if (!in_record) { ASSERT_EQ(after[at], c.file[at]) << "byte " << at; }
+      if (!in_record) {
+        ASSERT_EQ(after[at], c.file[at]) << "byte " << at;
+      }
     }
   }
 }
@@ -258,7 +272,9 @@ TEST_F(HighScores, ShortFileReadsZeroPastItsEndAndIsCompletedWithZeros) {
   EXPECT_EQ(table[2].code1, straddled);
   EXPECT_EQ(table[2].score, 0.0f);
   for (std::size_t at = 30; at < 159; ++at) {
-    if ((at - 3) % 20 >= 16) { EXPECT_EQ(after[at], 0) << at; }
+    if ((at - 3) % 20 >= 16) {
+      EXPECT_EQ(after[at], 0) << at;
+    }
   }
 }
 
@@ -283,7 +299,9 @@ void known_file_with_mode(const std::filesystem::path& folder, mode_t mode) {
   chmod((folder / kFileName).c_str(), mode);
 }
 
-std::vector<uint32_t> times(uint32_t error, int count) { return std::vector<uint32_t>(static_cast<std::size_t>(count), error); }
+std::vector<uint32_t> times(uint32_t error, int count) {
+  return std::vector<uint32_t>(static_cast<std::size_t>(count), error);
+}
 std::vector<uint32_t> join(std::initializer_list<std::vector<uint32_t>> parts) {
   std::vector<uint32_t> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -302,7 +320,9 @@ TEST(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
        [](const std::filesystem::path& f) { chmod(f.c_str(), 0555); },
        join({{70}, times(52, 32), times(52, 32)}), true},
       {"name is a link to /dev/full", test::User::self,
-       [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/full", f / kFileName); },
+       [](const std::filesystem::path& f) {
+         std::filesystem::create_symlink("/dev/full", f / kFileName);
+       },
        times(75, 32), true},
       {"name is a folder", test::User::self,
        [](const std::filesystem::path& f) { std::filesystem::create_directory(f / kFileName); },
@@ -328,11 +348,14 @@ TEST(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
     EXPECT_EQ(ending.box_errors(), fault.errors);
     // The reads come first (892 to 923), then place 1's writes (968 to 999).
     const std::vector<uint32_t> lines = ending.box_lines();
-    if (!lines.empty()) { EXPECT_EQ(lines.back(), 999u); }
+    if (!lines.empty()) {
+      EXPECT_EQ(lines.back(), 999u);
+    }
     // The table shows the table in memory with the new entry, whatever the file did.
     ASSERT_GE(ending.table.size(), 3u);
     EXPECT_EQ(ending.table[2], row(1, "ABC", " 60"));
-    if (fault.label == std::string("read-only file") || fault.label == std::string("write-only file")) {
+    if (fault.label == std::string("read-only file") ||
+        fault.label == std::string("write-only file")) {
       std::filesystem::permissions(path / kFileName, std::filesystem::perms::owner_all);
       EXPECT_EQ(test::read_file(path / kFileName), kKnownTable);
     }
@@ -355,8 +378,7 @@ TEST(HighScoreStop, CloseDuringTheWritesLeavesACompleteTableAndCloseBeforeThemLe
   };
   const Case cases[] = {
       {968, entered, 999},  // the first write: the stop waits for the block's last write
-      {980, entered, 999},
-      {999, entered, 999},
+      {980, entered, 999}, {999, entered, 999},
       {934, old, 934},  // a copy before the writes: stops at once, nothing written
       {966, old, 966},
   };
@@ -406,7 +428,9 @@ TEST(EndPrompt, OnlyAKeyPressedAfterItEndsTheProgramAndTheFileIsClosedMeanwhile)
     test::set_player_score(60);
     // Keys typed ahead: the first three answer the initials, the rest wait for the end prompt.
     test::Headless run(folder.path(), test::high_score_stages, [](rt::Runtime& r) {
-      for (const int key : {int{'A'}, int{'B'}, int{'\r'}, int{'x'}, int{'y'}, rt::kExtendedKey + 72}) r.key_down(key);
+      for (const int key :
+           {int{'A'}, int{'B'}, int{'\r'}, int{'x'}, int{'y'}, rt::kExtendedKey + 72})
+        r.key_down(key);
     });
     ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
     EXPECT_EQ(run.row(25), "Press any key to continue" + std::string(55, ' '));

@@ -49,7 +49,7 @@ TEST_F(LineInput, TwoHundredFiftySixthCharacterIsIgnoredAndBackspaceStillRemoves
 TEST_F(LineInput, BackspaceAcrossTheWrapAndOnAnEmptyLine) {
   test::Headless run(folder.path(), reads_a_line);
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
-  run.type_text("\b\b");  // nothing to remove
+  run.type_text("\b\b");                // nothing to remove
   run.type_text(std::string(35, 'x'));  // fills row 1 to column 80: the cursor is held there
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(run.row(2).find_first_not_of(' '), std::string::npos);

@@ -21,11 +21,11 @@ TEST(NumberText, GeneralRule) {
       {292, " 292"},
       {-5, "-5"},
       {12.5f, " 12.5"},
-      {0.5f, " .5"},           // no zero before the point
+      {0.5f, " .5"},  // no zero before the point
       {-0.25f, "-.25"},
-      {1234567, " 1234567"},   // exponent 6: fixed
+      {1234567, " 1234567"},  // exponent 6: fixed
       {9999999, " 9999999"},
-      {10000000, " 1E+07"},    // exponent 7: exponent form
+      {10000000, " 1E+07"},  // exponent 7: exponent form
       {12345678, " 1.234568E+07"},
       {0.1f, " .1"},           // rounded to seven digits: no binary tail
       {1.0e-7f, " .0000001"},  // seven decimals: still fixed
@@ -56,7 +56,8 @@ TEST(TextOperations, SubstringRoundingAndJoining) {
     float value, down, nearest;
   };
   const Case cases[] = {
-      {65.5f, 65, 66}, {66.5f, 66, 66}, {65.4f, 65, 65}, {-1.5f, -2, -2}, {-0.5f, -1, -0.0f}, {2.0f, 2, 2},
+      {65.5f, 65, 66}, {66.5f, 66, 66},    {65.4f, 65, 65},
+      {-1.5f, -2, -2}, {-0.5f, -1, -0.0f}, {2.0f, 2, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rt::round_down(c.value), c.down) << c.value;

@@ -14,7 +14,8 @@ void count_beep() { ++beeps; }
 // Row r of the page, trailing blanks removed.
 std::string row_of(const rt::TextPage& page, int r) {
   std::string text;
-  for (int c = 1; c <= rt::TextPage::kColumns; ++c) text.push_back(static_cast<char>(page.cell(r, c) & 0xFF));
+  for (int c = 1; c <= rt::TextPage::kColumns; ++c)
+    text.push_back(static_cast<char>(page.cell(r, c) & 0xFF));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -45,6 +46,7 @@ TEST_F(Page, ColumnEightyHoldsAndALineEndGivesExactlyOneNewLine) {
     bool held;
   };
   const std::string eighty(80, 'x');
+  // clang-format off
   const Case cases[] = {
       {std::string(79, 'x'), false, 1, 80, false},
       {eighty, false, 1, 80, true},    // held in column 80
@@ -54,6 +56,7 @@ TEST_F(Page, ColumnEightyHoldsAndALineEndGivesExactlyOneNewLine) {
       {"", true, 2, 1, false},
       {"", false, 1, 1, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     rt::TextPage fresh(count_beep);
     fresh.print(c.text, c.line_end);
@@ -81,7 +84,7 @@ TEST_F(Page, ItemThatWouldEndInColumn81MovesWhole) {
   page.fit(10);  // ends exactly in column 80: stays
   expect_cursor(2, 71, false);
   page.print(std::string(80, '.'), true);  // 81 characters from column 71 on wrap
-  page.fit(200);  // column 1: never moved
+  page.fit(200);                           // column 1: never moved
   expect_cursor(4, 1, false);
 }
 
@@ -112,6 +115,7 @@ TEST_F(Page, ControlCodesActInsteadOfTakingACell) {
     std::string row1, row2;
     int row, column;
   };
+  // clang-format off
   const Case cases[] = {
       {"ab\tc", "ab      c", "", 1, 10},      // 9: blanks up to column 9
       {"12345678\tc", "12345678        c", "", 1, 18},
@@ -126,6 +130,7 @@ TEST_F(Page, ControlCodesActInsteadOfTakingACell) {
       {"ab\x0c" "c", "c", "", 1, 2},       // 12: clears the screen
       {"a\x01\xff", "a\x01\xff", "", 1, 4},  // other codes take a cell
   };
+  // clang-format on
   for (const Case& c : cases) {
     rt::TextPage fresh(count_beep);
     fresh.print(c.text, false);

@@ -51,6 +51,7 @@ TEST(RandomCardIndex, ProductIsRoundedToSinglePrecisionBeforeTheFloor) {
     uint32_t state;  // the random number is state / 2^24
     float index;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0},
       {5484859, 17},    // product 17 - 2^-22 rounds to 17.0, not 16.99999976
@@ -58,6 +59,7 @@ TEST(RandomCardIndex, ProductIsRoundedToSinglePrecisionBeforeTheFloor) {
       {0xFFFFFF, 51},   // the largest random number: 52 never occurs
       {12820163, 39},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const float random = static_cast<float>(c.state) / 16777216.0f;
     EXPECT_EQ(game::random_card_index(random), c.index) << c.state;
@@ -81,6 +83,7 @@ TEST(Clock, ReadsInStepsOfOneEighteenPointTwoSecondWithTiesToEven) {
     uint32_t ms;
     double ticks;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0},          {27, 0},     {28, 1},   {55, 1},
       {2500, 46},      // 45.5 ticks: ties go to the even 46
@@ -88,6 +91,7 @@ TEST(Clock, ReadsInStepsOfOneEighteenPointTwoSecondWithTiesToEven) {
       {5000, 91},      {3'600'000, 65520},
       {86'399'999, 1'572'480},  // the last millisecond of the day reads 86400 s
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(rt::clock_seconds(c.ms), static_cast<float>(c.ticks / 18.2)) << c.ms;
   }

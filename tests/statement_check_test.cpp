@@ -72,9 +72,9 @@ TEST(ErrorBoxTexts, TitleAndThreeLinesForEveryMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {5, "Illegal function call"}, {52, "Bad file name or number"}, {53, "File not found"},
-      {54, "Bad file mode"},        {68, "Device unavailable"},      {70, "Permission denied"},
-      {75, "Path/File access error"}, {76, "Path not found"},        {99, "Unprintable error"},
+      {5, "Illegal function call"},   {52, "Bad file name or number"}, {53, "File not found"},
+      {54, "Bad file mode"},          {68, "Device unavailable"},      {70, "Permission denied"},
+      {75, "Path/File access error"}, {76, "Path not found"},          {99, "Unprintable error"},
   };
   for (const Case& c : cases) {
     const rt::BoxTexts box = rt::error_box_texts(c.number, 891);
@@ -113,7 +113,8 @@ TEST_F(StatementCheck, ErrorShowsOneBoxAfterTheWholeStatementAndYesGoesOn) {
   EXPECT_EQ(boxes[0].title, "Unhandled Error #75");
   EXPECT_EQ(boxes[0].text, "Line: 1000 (in main module)\nPath/File access error\nContinue?");
   EXPECT_EQ(boxes[0].style, rt::BoxStyle::yes_no_system_modal);
-  EXPECT_EQ(trail, (std::vector<std::string>{"rest of statement 1000", "statement 1001", "statement 1002"}));
+  EXPECT_EQ(trail, (std::vector<std::string>{"rest of statement 1000", "statement 1001",
+                                             "statement 1002"}));
 }
 
 TEST_F(StatementCheck, NoEndsTheProgramAtOnceWithStatusZero) {
@@ -174,7 +175,7 @@ TEST_F(StatementCheck, StopEndsTheGameThreadPromptlyAlsoDuringAPause) {
 
 TEST_F(StatementCheck, StopRequestedWhileABoxIsOpenTakesEffectWhenItIsAnswered) {
   test::Headless run(folder.path(), raises_inside_a_statement,
-                    [](rt::Runtime& r) { static_cast<test::ScriptedHost&>(r.host).hold_boxes(); });
+                     [](rt::Runtime& r) { static_cast<test::ScriptedHost&>(r.host).hold_boxes(); });
   while (run.host().boxes().empty()) std::this_thread::sleep_for(1ms);
   run.close();
   std::this_thread::sleep_for(50ms);
@@ -263,9 +264,11 @@ void run_critical(void (*install)(rt::Runtime&), void (*trigger)(rt::Runtime&)) 
 TEST(CriticalError, FloatingPointExceptionShowsDivisionByZeroAndExitsWithZero) {
   // The handler shows a box from the signal, which is not async-signal-safe: it is meant for the
   // signal a faulting instruction of the game thread raises, and ThreadSanitizer reports it.
-  if (kThreadSanitized) GTEST_SKIP() << "ThreadSanitizer reports the box shown from the signal handler";
-  EXPECT_EXIT(run_critical(rt::install_float_exception_handler, [](rt::Runtime&) { std::raise(SIGFPE); }),
-              ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
+  if (kThreadSanitized)
+    GTEST_SKIP() << "ThreadSanitizer reports the box shown from the signal handler";
+  EXPECT_EXIT(
+      run_critical(rt::install_float_exception_handler, [](rt::Runtime&) { std::raise(SIGFPE); }),
+      ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
 }
 
 TEST(CriticalError, MemoryThatCannotBeHadShowsOutOfMemoryAndExitsWithZero) {

@@ -81,17 +81,14 @@ bool raw_key(KeySym keysym, bool gives_text, unsigned state, KeyAction& action) 
     case XK_Pause:
       action = {control ? KeyAction::Kind::end : KeyAction::Kind::pause, kNoKey};
       break;
-    case XK_Break:
-      action = {KeyAction::Kind::end, kNoKey};
-      break;
+    case XK_Break: action = {KeyAction::Kind::end, kNoKey}; break;
     case XK_Scroll_Lock:
       action = control ? KeyAction{KeyAction::Kind::end, kNoKey} : press(kNoKey);
       break;
     case XK_ISO_Left_Tab:
       action = press(extended(15));  // Shift+Tab
       break;
-    default:
-      action = press(kNoKey);  // Print Screen, Caps Lock, Menu, AltGr and the like
+    default: action = press(kNoKey);  // Print Screen, Caps Lock, Menu, AltGr and the like
   }
   return true;
 }

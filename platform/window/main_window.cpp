@@ -100,15 +100,9 @@ void MainWindow::tick() {
 
 void MainWindow::apply(const KeyAction& action) {
   switch (action.kind) {
-    case KeyAction::Kind::key:
-      runtime_.key_down(action.key);
-      break;
-    case KeyAction::Kind::pause:
-      runtime_.pause_key();
-      break;
-    case KeyAction::Kind::end:
-      runtime_.request_end();
-      break;
+    case KeyAction::Kind::key: runtime_.key_down(action.key); break;
+    case KeyAction::Kind::pause: runtime_.pause_key(); break;
+    case KeyAction::Kind::end: runtime_.request_end(); break;
     case KeyAction::Kind::toggle_full_screen:
       glutSetWindow(owner_.glut_window);
       glutFullScreenToggle();

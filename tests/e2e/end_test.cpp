@@ -43,18 +43,10 @@ void reach(Session& session, Stage stage) {
 
 void pull(Session& session, Trigger trigger) {
   switch (trigger) {
-    case Trigger::close_request:
-      session.x().send_close_request(session.window());
-      break;
-    case Trigger::ctrl_break:
-      session.x().tap(XK_Pause, {XK_Control_L});
-      break;
-    case Trigger::ctrl_scroll_lock:
-      session.x().tap(XK_Scroll_Lock, {XK_Control_L});
-      break;
-    case Trigger::alt_f4:
-      session.x().tap(XK_F4, {XK_Alt_L});
-      break;
+    case Trigger::close_request: session.x().send_close_request(session.window()); break;
+    case Trigger::ctrl_break: session.x().tap(XK_Pause, {XK_Control_L}); break;
+    case Trigger::ctrl_scroll_lock: session.x().tap(XK_Scroll_Lock, {XK_Control_L}); break;
+    case Trigger::alt_f4: session.x().tap(XK_F4, {XK_Alt_L}); break;
   }
 }
 

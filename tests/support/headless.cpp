@@ -127,7 +127,8 @@ std::vector<std::vector<std::string>> Headless::play_rounds(int key, int rounds)
     // key-press signal that this key set).
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (runtime_.wait_state() == rt::WaitState::key &&
-           runtime_.words.key_press_signal.load() != 0 && std::chrono::steady_clock::now() < deadline) {
+           runtime_.words.key_press_signal.load() != 0 &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(1ms);
     }
   }
@@ -137,7 +138,8 @@ std::vector<std::vector<std::string>> Headless::play_rounds(int key, int rounds)
 double Headless::game_thread_cpu_seconds() {
   clockid_t clock{};
   timespec used{};
-  if (pthread_getcpuclockid(game_thread_.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0) {
+  if (pthread_getcpuclockid(game_thread_.native_handle(), &clock) != 0 ||
+      clock_gettime(clock, &used) != 0) {
     return 0;
   }
   return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::size_t kCompleteFile = 159;
 
-std::size_t offset(int place, int value) { return 20 * static_cast<std::size_t>(place) + 3 + 4 * static_cast<std::size_t>(value); }
+std::size_t offset(int place, int value) {
+  return 20 * static_cast<std::size_t>(place) + 3 + 4 * static_cast<std::size_t>(value);
+}
 
 float* values(Place& place) { return &place.code1; }
 const float* values(const Place& place) { return &place.code1; }
@@ -21,7 +23,9 @@ float player_score_of_run = 0;
 
 uint32_t number_after(const std::string& text, const std::string& marker) {
   const std::size_t at = text.find(marker);
-  return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(text.substr(at + marker.size())));
+  return at == std::string::npos
+             ? 0
+             : static_cast<uint32_t>(std::stoul(text.substr(at + marker.size())));
 }
 
 }  // namespace
@@ -76,8 +80,9 @@ std::vector<uint32_t> Ending::box_errors() const {
   return errors;
 }
 
-Ending finish_game(const std::filesystem::path& folder, float player_score, const std::string& answer,
-                   const std::vector<rt::BoxAnswer>& answers, uint32_t close_at_line) {
+Ending finish_game(const std::filesystem::path& folder, float player_score,
+                   const std::string& answer, const std::vector<rt::BoxAnswer>& answers,
+                   uint32_t close_at_line) {
   player_score_of_run = player_score;
   StatementTrace trace(close_at_line);
   Ending ending;
@@ -118,7 +123,8 @@ Ending finish_game(const std::filesystem::path& folder, float player_score, cons
 
 std::string to_text(const Ending& ending) {
   std::ostringstream out;
-  for (const RecordedBox& box : ending.boxes) out << "box\n" << box.title << "\n" << box.text << "\n.\n";
+  for (const RecordedBox& box : ending.boxes)
+    out << "box\n" << box.title << "\n" << box.text << "\n.\n";
   for (const auto* rows : {&ending.prompt, &ending.typed, &ending.table}) {
     out << "screen " << rows->size() << "\n";
     for (const std::string& row : *rows) out << row << "\n";

@@ -49,8 +49,9 @@ void set_player_score(float score);
 // Runs the high-score stages with `player_score` in `folder`, the event flag held set; types
 // `answer` at the initials prompt, answers the boxes with `answers` (then Yes), and a key at the
 // end prompt. With `close_at_line`, the window is closed when that statement is checked.
-Ending finish_game(const std::filesystem::path& folder, float player_score, const std::string& answer,
-                   const std::vector<rt::BoxAnswer>& answers = {}, uint32_t close_at_line = 0);
+Ending finish_game(const std::filesystem::path& folder, float player_score,
+                   const std::string& answer, const std::vector<rt::BoxAnswer>& answers = {},
+                   uint32_t close_at_line = 0);
 
 // Ending as text and back, to carry it out of a child process.
 std::string to_text(const Ending& ending);
