@@ -27,7 +27,7 @@ echo "=== install from $build_dir"
 expect_folder cardgame
 
 # A table whose bytes no build or install would write: 159 bytes of every value 0 to 158.
-for ((i = 0; i < 159; i++)); do printf "\\$(printf '%03o' "$i")"; done >"$folder/$score_file"
+for ((i = 0; i < 159; i++)); do printf '%b' "\\$(printf '%03o' "$i")"; done >"$folder/$score_file"
 cp -p "$folder/$score_file" "$work/before.dat"
 
 echo "=== fresh build in $work/build"
