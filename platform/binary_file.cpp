@@ -19,19 +19,20 @@ struct ErrnoMapping {
 
 // Why the last open attempt was refused -> the error of the open. Every attempt creates the last
 // component of the name, so ENOENT means a folder on the way is missing (or the name is empty,
-// see open_error). Any reason not listed (EISDIR, EMFILE, ENAMETOOLONG, ELOOP, ...) is 53.
+// see open_error). Any reason not listed (EMFILE, ENAMETOOLONG, ELOOP, ...) is 53.
 constexpr std::array kOpenErrors = {
     ErrnoMapping{ENOENT, kPathNotFound},       // a folder on the way is missing
     ErrnoMapping{ENOTDIR, kPathNotFound},      // something on the way is not a folder
     ErrnoMapping{EACCES, kPermissionDenied},   // access denied
     ErrnoMapping{EPERM, kPermissionDenied},    // refused by the file's flags or seals
+    ErrnoMapping{EISDIR, kPermissionDenied},   // a folder cannot be opened as a file
     ErrnoMapping{EROFS, kPermissionDenied},    // read-only file system
     ErrnoMapping{EBUSY, kPermissionDenied},    // held by the system
     ErrnoMapping{ETXTBSY, kPermissionDenied},  // a running program's file
     ErrnoMapping{ENXIO, kDeviceUnavailable},   // no device, socket, FIFO without a reader
     ErrnoMapping{ENODEV, kDeviceUnavailable},  // no such device
 };
-static_assert(kOpenErrors.size() == 9);
+static_assert(kOpenErrors.size() == 10);
 
 // Why a positioned read or write was refused -> its error; any reason not listed is 75.
 constexpr std::array kTransferErrors = {

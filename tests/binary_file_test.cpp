@@ -264,7 +264,7 @@ TEST(FileTableOpen, OutcomeFollowsWhatTheNameIs) {
          fs::create_directory(folder / kFileName);
          return named(folder);
        },
-       {open_gives(kFileNotFound), read_gives(4, kBadFileNameOrNumber, kUntouched),
+       {open_gives(kPermissionDenied), read_gives(4, kBadFileNameOrNumber, kUntouched),
         write_gives(4, kBadFileNameOrNumber)},
        std::nullopt},
       {"empty name",

@@ -326,7 +326,7 @@ TEST(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
        times(75, 32), true},
       {"name is a folder", test::User::self,
        [](const std::filesystem::path& f) { std::filesystem::create_directory(f / kFileName); },
-       join({{53}, times(52, 32), times(52, 32)}), true},
+       join({{70}, times(52, 32), times(52, 32)}), true},
       {"name is a FIFO", test::User::self,
        [](const std::filesystem::path& f) { mkfifo((f / kFileName).c_str(), 0666); },
        join({times(54, 32), times(75, 32)}), true},  // no write over what could not be read
