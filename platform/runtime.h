@@ -60,8 +60,9 @@ class Runtime {
   bool stopping() const { return words.stop_flag.load(std::memory_order_acquire) != 0; }
   // Reports the game thread finished and parks it for good (unwinds with GameThreadStop).
   [[noreturn]] void stop_game_thread();
-  // While set, statement_check serves pauses and errors but leaves a stop for later; clearing it
-  // raises the event flag again when a stop came meanwhile, so the next hand-over stops.
+  // While set, a stop waits: statement_check goes on instead of stopping, and drops each error
+  // unreported while the stop waits (the player asked to quit). Clearing it raises the event flag
+  // again when a stop came meanwhile, so the next hand-over stops.
   void defer_stop(bool deferred);
 
   // --- Screen. ---------------------------------------------------------------------------------

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "child_process.h"
 #include "high_score_run.h"
+#include "refused_transfer.h"
 #include "statement_trace.h"
 #include "temp_folder.h"
 
@@ -407,6 +410,89 @@ TEST(HighScoreStop, CloseWhileTheInitialsAreTypedLeavesTheFileUnchanged) {
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_EQ(test::read_file(folder / kFileName), before);
   EXPECT_EQ(run.row(1), "New high plscor! Enter intials (3 letters):? AB" + std::string(33, ' '));
+}
+
+// A file that refuses every write (a link to /dev/full). Once the player asked to quit, the
+// block's remaining writes run without a box, and the program ends without the table.
+TEST(HighScoreStop, CloseDuringFailingWritesBringsNoFurtherBox) {
+  struct Case {
+    uint32_t close_at;
+    std::vector<uint32_t> box_lines;
+  };
+  const Case cases[] = {
+      {968, {}},               // the first write failed, its box not yet open
+      {969, {968}},            // right after the first write's box was answered
+      {990, range(968, 989)},  // later in the block
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.close_at);
+    test::TempFolder folder;
+    std::filesystem::create_symlink("/dev/full", folder / kFileName);
+    const test::Ending ending = test::finish_game(folder.path(), 60, "ABC\r", {}, c.close_at);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.box_lines(), c.box_lines);
+    EXPECT_TRUE(contains(ending.lines, range(968, 999)));  // every write ran
+    EXPECT_EQ(ending.lines.back(), 999u);
+    EXPECT_TRUE(ending.table.empty());
+  }
+}
+
+// Waits for `done` to hold; false after `limit` (a hang).
+template <typename Condition>
+bool eventually(Condition done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The system refuses the first write of a new place 1 (EIO); the window is closed while its box
+// is open. The box is answered first: Yes lets the remaining writes run without a box, No ends
+// the program at once.
+TEST(HighScoreStop, ABoxOpenWhenTheCloseCameIsAnsweredFirst) {
+  const Table known = test::scores({50, 40, 30, 20, 10, 5, 4, 3});
+  Table entered = known;
+  for (int q = 8; q > 1; --q) entered[q - 1] = entered[q - 2];
+  entered[0] = {'A', 'B', 'C', 60};
+  Bytes entered_but_the_first = test::file_of(entered);
+  std::fill_n(entered_but_the_first.begin() + 3, 4, 0);  // the old place 1's first value: 0
+  for (const BoxAnswer answer : {BoxAnswer::yes, BoxAnswer::no}) {
+    SCOPED_TRACE(answer == BoxAnswer::yes ? "Yes" : "No");
+    test::TempFolder folder;
+    const std::filesystem::path path = folder.path();
+    const test::ChildRun child = test::run_in_child(
+        path, test::User::self,
+        [&] {
+          test::set_player_score(60);
+          test::Headless run(path, test::high_score_stages, [answer](rt::Runtime& r) {
+            auto& host = static_cast<test::ScriptedHost&>(r.host);
+            host.hold_boxes();
+            host.script({answer});
+            for (const char key : std::string("ABC\r")) r.key_down(key);
+          });
+          if (!eventually([&] { return !run.host().boxes().empty(); })) return std::string();
+          run.close();
+          if (!eventually([&] { return run.runtime().stopping(); })) return std::string();
+          run.host().release();
+          test::Ending ending;
+          ending.status = run.wait_for_exit(std::chrono::seconds(20));
+          ending.boxes = run.host().boxes();
+          return test::to_text(ending);
+        },
+        [&] {
+          test::write_file(path / kFileName, test::file_of(known));
+          test::refuse_transfer(test::Transfer::write, 3, 4, EIO);
+        });
+    ASSERT_EQ(child.end, test::ChildEnd::done) << child.problem;
+    ASSERT_FALSE(child.output.empty()) << "no box, or the close was not seen";
+    const test::Ending ending = test::from_text(child.output);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.box_lines(), (std::vector<uint32_t>{968}));
+    EXPECT_EQ(test::read_file(path / kFileName),
+              answer == BoxAnswer::yes ? entered_but_the_first : test::file_of(known));
+  }
 }
 
 }  // namespace
