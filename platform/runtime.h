@@ -95,8 +95,9 @@ class Runtime {
   void open_binary_file(int number, const std::string& name);
   void read_bytes_at(int number, int64_t position, void* data, std::size_t length);
   void write_bytes_at(int number, int64_t position, const void* data, std::size_t length);
-  // From now on, every write of file `number` that reaches the byte at `position` or a later one
-  // fails with 75 and leaves the file as it was. Raises nothing, also while an error is pending.
+  // Until file `number` is closed, every write of it that reaches the byte at `position` or a
+  // later one fails with 75 and leaves the file as it was. Raises nothing, and acts also while an
+  // error is pending.
   void refuse_writes_from(int number, int64_t position) {
     files.refuse_writes_from(number, position);
   }
