@@ -150,8 +150,16 @@ TEST_F(ErrorBoxTest, ACloseRequestTakesEffectWhenTheBoxIsAnswered) {
 
   session_.x().focus(box);
   session_.x().tap(XK_Return);
+  // The remaining writes fail as well; after the close they run without a box.
+  const auto from = std::chrono::steady_clock::now();
   std::optional<int> status;
-  EXPECT_LT(wait_for_exit(status), kEndsWithin);
+  bool further_box = false;
+  while (!status && std::chrono::steady_clock::now() - from < 5s) {
+    for (Window other : session_.x().windows_titled(kBoxTitle)) further_box |= other != box;
+    status = session_.program().wait_exit(10ms);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - from, kEndsWithin);
+  EXPECT_FALSE(further_box);
   EXPECT_EQ(status, 0);
 }
 
