@@ -316,7 +316,7 @@ std::vector<uint32_t> lines_of(const std::vector<Boxes>& runs) {
   return lines;
 }
 
-// Eight places with initials and scores that earn each a place of its own.
+// Eight places in order of their scores, each with initials of its own.
 Table known_places() {
   Table table = test::scores({50, 40, 30, 20, 10, 5, 4, 3});
   for (int p = 0; p < 8; ++p) {
@@ -521,7 +521,7 @@ bool eventually(Condition done, std::chrono::seconds limit = std::chrono::second
 }
 
 // The system refuses the first write of a new place 1 (EIO); the window is closed while its box
-// is open. The box is answered first: Yes lets the remaining writes run without a box, No ends
+// is open. The box is answered first: after Yes the remaining writes complete the table, No ends
 // the program at once.
 TEST(HighScoreStop, ABoxOpenWhenTheCloseCameIsAnsweredFirst) {
   const Table known = test::scores({50, 40, 30, 20, 10, 5, 4, 3});
