@@ -47,11 +47,16 @@ constexpr std::array<InsertionBlock, kPlaces> kBlocks{{
     {1248, 0, 1249, 1252, 1253},     // 8: nothing to shift
 }};
 
+// A place with a value that could not be read is never written over, nor is any place below it:
+// the file may hold there what the table in memory lacks. Their writes fail with 75 and leave the
+// file's bytes as they were; the places above are written as usual.
 void read_high_score_table(Game& game) {
+  rt::Runtime& runtime = game.runtime;
   uint32_t line = kFirstRead;
   for (int place = 1; place <= kPlaces; ++place) {
     for (int value = 0; value < kValuesPerPlace; ++value) {
-      game.runtime.read_bytes_at(kFileNumber, position(place, value), &cell(game, place, value), 4);
+      runtime.read_bytes_at(kFileNumber, position(place, value), &cell(game, place, value), 4);
+      if (runtime.error_pending()) runtime.refuse_writes_from(kFileNumber, position(place, 0));
       game.done(line++);
     }
   }

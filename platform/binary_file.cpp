@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "errors.h"
 
@@ -19,19 +20,20 @@ struct ErrnoMapping {
 
 // Why the last open attempt was refused -> the error of the open. Every attempt creates the last
 // component of the name, so ENOENT means a folder on the way is missing (or the name is empty,
-// see open_error). Any reason not listed (EISDIR, EMFILE, ENAMETOOLONG, ELOOP, ...) is 53.
+// see open_error). Any reason not listed (EMFILE, ENAMETOOLONG, ELOOP, ...) is 53.
 constexpr std::array kOpenErrors = {
     ErrnoMapping{ENOENT, kPathNotFound},       // a folder on the way is missing
     ErrnoMapping{ENOTDIR, kPathNotFound},      // something on the way is not a folder
     ErrnoMapping{EACCES, kPermissionDenied},   // access denied
     ErrnoMapping{EPERM, kPermissionDenied},    // refused by the file's flags or seals
+    ErrnoMapping{EISDIR, kPermissionDenied},   // a folder cannot be opened as a file
     ErrnoMapping{EROFS, kPermissionDenied},    // read-only file system
     ErrnoMapping{EBUSY, kPermissionDenied},    // held by the system
     ErrnoMapping{ETXTBSY, kPermissionDenied},  // a running program's file
     ErrnoMapping{ENXIO, kDeviceUnavailable},   // no device, socket, FIFO without a reader
     ErrnoMapping{ENODEV, kDeviceUnavailable},  // no such device
 };
-static_assert(kOpenErrors.size() == 9);
+static_assert(kOpenErrors.size() == 10);
 
 // Why a positioned read or write was refused -> its error; any reason not listed is 75.
 constexpr std::array kTransferErrors = {
@@ -127,19 +129,6 @@ uint32_t write_at(int descriptor, off_t offset, const void* data, std::size_t le
   return 0;
 }
 
-// A position whose read failed is never written over: a file that can be written but not read
-// (opened write-only) would otherwise get new bytes over ones it never saw. Such a write is 75
-// and leaves the file's bytes as they were.
-void remember_unread(std::vector<int64_t>& unread, int64_t position) {
-  if (std::find(unread.begin(), unread.end(), position) == unread.end()) {
-    unread.push_back(position);
-  }
-}
-
-bool was_unread(const std::vector<int64_t>& unread, int64_t position) {
-  return std::find(unread.begin(), unread.end(), position) != unread.end();
-}
-
 }  // namespace
 
 FileTable::~FileTable() { close_all(); }
@@ -162,7 +151,7 @@ uint32_t FileTable::open(int number, const std::string& name) {
     if (descriptor >= 0) {
       clear_nonblocking(descriptor);
       files_[static_cast<std::size_t>(number)] =
-          OpenFile{descriptor, attempt.readable, attempt.writable, {}};
+          OpenFile{descriptor, attempt.readable, attempt.writable, std::nullopt};
       return 0;
     }
     last_error = errno;
@@ -175,10 +164,7 @@ uint32_t FileTable::read(int number, int64_t position, void* data, std::size_t l
   if (file == nullptr) return kBadFileNameOrNumber;
   std::vector<unsigned char> buffer(length, 0);  // bytes past the end of the file stay 0
   const uint32_t error = read_at(file->descriptor, file->readable, position, buffer);
-  if (error != 0) {
-    remember_unread(file->unread_positions, position);
-    return error;
-  }
+  if (error != 0) return error;
   std::copy(buffer.begin(), buffer.end(), static_cast<unsigned char*>(data));
   return 0;
 }
@@ -189,8 +175,18 @@ uint32_t FileTable::write(int number, int64_t position, const void* data, std::s
   if (!file->writable) return kPathFileAccessError;
   off_t offset = 0;
   if (!offset_of(position, offset)) return kBadFileMode;
-  if (was_unread(file->unread_positions, position)) return kPathFileAccessError;
+  if (file->refused_from && length > 0 &&
+      *file->refused_from - position < static_cast<int64_t>(length)) {
+    return kPathFileAccessError;  // the write would reach a refused byte
+  }
   return write_at(file->descriptor, offset, data, length);
+}
+
+void FileTable::refuse_writes_from(int number, int64_t position) {
+  OpenFile* file = bound(number);
+  if (file == nullptr) return;
+  const int64_t first = std::max<int64_t>(position, 1);
+  file->refused_from = std::min(file->refused_from.value_or(first), first);
 }
 
 void FileTable::close_all() {

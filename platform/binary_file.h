@@ -5,8 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace rt {
 
@@ -30,9 +30,12 @@ class FileTable {
   uint32_t read(int number, int64_t position, void* data, std::size_t length);
   // Writes `length` bytes at `position` (from 1); a write past the end extends the file and the
   // bytes in between read as 0. On failure before the system wrote, the file is unchanged; a
-  // write that the system takes only in part is 75. A position whose read failed is refused
-  // with 75.
+  // write that the system takes only in part is 75. A write that reaches a refused byte (see
+  // refuse_writes_from) is 75 and leaves the file unchanged.
   uint32_t write(int number, int64_t position, const void* data, std::size_t length);
+  // From now until the file is closed, every write that reaches the byte at `position` (from 1)
+  // or a later one is refused; the lowest position given counts. Nothing for an unbound number.
+  void refuse_writes_from(int number, int64_t position);
   // Closes every open file; every number is unbound afterwards.
   void close_all();
 
@@ -41,7 +44,7 @@ class FileTable {
     int descriptor = -1;
     bool readable = false;
     bool writable = false;
-    std::vector<int64_t> unread_positions;  // reads that failed: never written over
+    std::optional<int64_t> refused_from;  // the first position that no write may reach
   };
   OpenFile* bound(int number);
 

@@ -71,13 +71,13 @@ void Runtime::raise_error(int32_t number) {
 void Runtime::statement_check(uint32_t line) {
   words.event_flag.exchange(0, std::memory_order_acq_rel);
   if (trace_ != nullptr) trace_(trace_context_, line);
-  for (;;) {
-    if (stopping()) {
-      if (!stop_deferred_) stop_game_thread();
-      break;
-    }
-    if (words.pause_flag.load(std::memory_order_acquire) == 0) break;
-    sleep_ms(10);
+  while (!stopping() && words.pause_flag.load(std::memory_order_acquire) != 0) sleep_ms(10);
+  if (stopping()) {
+    if (!stop_deferred_) stop_game_thread();
+    // The stop waits for the end of the deferral. The player asked to quit: what fails meanwhile
+    // is dropped without a box, and the next operation runs as if answered Yes.
+    words.pending_error.store(0, std::memory_order_relaxed);
+    return;
   }
   const uint32_t error = words.pending_error.load(std::memory_order_relaxed);
   if (error != 0) show_error_box(line, error);

@@ -60,8 +60,9 @@ class Runtime {
   bool stopping() const { return words.stop_flag.load(std::memory_order_acquire) != 0; }
   // Reports the game thread finished and parks it for good (unwinds with GameThreadStop).
   [[noreturn]] void stop_game_thread();
-  // While set, statement_check serves pauses and errors but leaves a stop for later; clearing it
-  // raises the event flag again when a stop came meanwhile, so the next hand-over stops.
+  // While set, a stop waits: statement_check goes on instead of stopping, and drops each error
+  // unreported while the stop waits (the player asked to quit). Clearing it raises the event flag
+  // again when a stop came meanwhile, so the next hand-over stops.
   void defer_stop(bool deferred);
 
   // --- Screen. ---------------------------------------------------------------------------------
@@ -94,6 +95,12 @@ class Runtime {
   void open_binary_file(int number, const std::string& name);
   void read_bytes_at(int number, int64_t position, void* data, std::size_t length);
   void write_bytes_at(int number, int64_t position, const void* data, std::size_t length);
+  // Until file `number` is closed, every write of it that reaches the byte at `position` or a
+  // later one fails with 75 and leaves the file as it was. Raises nothing, and acts also while an
+  // error is pending.
+  void refuse_writes_from(int number, int64_t position) {
+    files.refuse_writes_from(number, position);
+  }
 
   // --- Entry points of the window thread (tests call them the same way). -----------------------
   // A key went down. `key` is what it puts into the type-ahead buffer, or kNoKey for a key that

@@ -264,7 +264,7 @@ TEST(FileTableOpen, OutcomeFollowsWhatTheNameIs) {
          fs::create_directory(folder / kFileName);
          return named(folder);
        },
-       {open_gives(kFileNotFound), read_gives(4, kBadFileNameOrNumber, kUntouched),
+       {open_gives(kPermissionDenied), read_gives(4, kBadFileNameOrNumber, kUntouched),
         write_gives(4, kBadFileNameOrNumber)},
        std::nullopt},
       {"empty name",
@@ -322,11 +322,11 @@ TEST(FileTableOpen, FallsBackToTheAccessThatIsGranted) {
        {open_gives(kOk), read_gives(4, kOk, {4, 5, 6, 7}), write_gives(4, kPathFileAccessError),
         write_gives(20, kPathFileAccessError)},
        kTen},
-      {"write-only file: reads refused, and never written over where they failed",
+      {"write-only file: reads refused, writes go through",
        ten_bytes_with_mode<0222>,
-       {open_gives(kOk), read_gives(4, kPathFileAccessError, kUntouched),
-        write_gives(4, kPathFileAccessError), write_gives(8, kOk)},
-       Bytes{1, 2, 3, 4, 5, 6, 7, 0xA1, 0xA2, 0xA3, 0xA4}},
+       {open_gives(kOk), read_gives(4, kPathFileAccessError, kUntouched), write_gives(4, kOk),
+        write_gives(8, kOk)},
+       Bytes{1, 2, 3, 0xA1, 0xA2, 0xA3, 0xA4, 0xA1, 0xA2, 0xA3, 0xA4}},
       {"file without any access",
        ten_bytes_with_mode<0000>,
        {open_gives(kPermissionDenied), read_gives(4, kBadFileNameOrNumber, kUntouched),
@@ -444,6 +444,38 @@ TEST_F(FileTableData, WriteGoesStraightToTheFileAndFillsGapsWithZero) {
     EXPECT_EQ(files_.write(1, c.position, kNew.data(), kNew.size()), c.code);
     EXPECT_EQ(test::read_file(file()), c.file_after);
   }
+}
+
+// A write that reaches a refused byte changes nothing; the lowest position given counts, reads
+// go on as before, and closing the file lifts the refusal.
+TEST_F(FileTableData, WritesThatReachARefusedByteAreRefusedUntilTheClose) {
+  open_holding(kTen);
+  files_.refuse_writes_from(2, 1);  // an unbound number: nothing
+  files_.refuse_writes_from(1, 9);
+  files_.refuse_writes_from(1, 20);  // above the first: changes nothing
+  struct Case {
+    int64_t position;
+    uint32_t code;
+  };
+  constexpr std::array kCases = {
+      Case{5, kOk},                    // bytes 5 to 8
+      Case{6, kPathFileAccessError},   // reaches byte 9
+      Case{9, kPathFileAccessError},   // starts there
+      Case{30, kPathFileAccessError},  // past the end of the file
+      Case{0, kBadFileMode},           // before the first byte, as without a refusal
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.position);
+    EXPECT_EQ(files_.write(1, c.position, kNew.data(), kNew.size()), c.code);
+  }
+  EXPECT_EQ(test::read_file(file()), (Bytes{1, 2, 3, 4, 0xA1, 0xA2, 0xA3, 0xA4, 9, 10}));
+  Value target = kUntouched;
+  EXPECT_EQ(files_.read(1, 9, target.data(), target.size()), kOk);
+  EXPECT_EQ(target, (Value{9, 10, 0, 0}));
+
+  files_.close_all();
+  ASSERT_EQ(files_.open(1, file()), kOk);
+  EXPECT_EQ(files_.write(1, 9, kNew.data(), kNew.size()), kOk);
 }
 
 TEST_F(FileTableData, ReadSeesWhatOthersWroteMeanwhile) {

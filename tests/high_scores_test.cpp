@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "child_process.h"
 #include "high_score_run.h"
+#include "refused_transfer.h"
 #include "statement_trace.h"
 #include "temp_folder.h"
 
@@ -284,52 +287,83 @@ namespace {
 
 // Real faults of the file. Permission cases run as the unprivileged user (as root, permission
 // bits refuse nothing); every case runs in a child process with a deadline, so a hang fails.
+
+// Boxes for `error`, one after each statement from `first` to `last`.
+struct Boxes {
+  uint32_t error;
+  uint32_t first;
+  uint32_t last;
+};
+
 struct Fault {
   const char* label;
   test::User user;
   void (*prepare)(const std::filesystem::path& folder);
-  std::vector<uint32_t> errors;  // the boxes' error numbers, in order
-  bool bytes_unchanged;
+  std::vector<Boxes> boxes;  // in order
 };
 
-const Bytes kKnownTable = test::file_of(test::scores({50, 40, 30, 20, 10, 5, 4, 3}), 0x77);
+std::vector<uint32_t> errors_of(const std::vector<Boxes>& runs) {
+  std::vector<uint32_t> errors;
+  for (const Boxes& run : runs) errors.insert(errors.end(), run.last - run.first + 1, run.error);
+  return errors;
+}
+std::vector<uint32_t> lines_of(const std::vector<Boxes>& runs) {
+  std::vector<uint32_t> lines;
+  for (const Boxes& run : runs) {
+    const std::vector<uint32_t> these = range(run.first, run.last);
+    lines.insert(lines.end(), these.begin(), these.end());
+  }
+  return lines;
+}
+
+// Eight places in order of their scores, each with initials of its own.
+Table known_places() {
+  Table table = test::scores({50, 40, 30, 20, 10, 5, 4, 3});
+  for (int p = 0; p < 8; ++p) {
+    const float letter = static_cast<float>('a' + 3 * p);
+    table[p].code1 = letter;
+    table[p].code2 = letter + 1;
+    table[p].code3 = letter + 2;
+  }
+  return table;
+}
+const Bytes kKnownTable = test::file_of(known_places(), 0x77);
 
 void known_file_with_mode(const std::filesystem::path& folder, mode_t mode) {
   test::write_file(folder / kFileName, kKnownTable);
   chmod((folder / kFileName).c_str(), mode);
 }
 
-std::vector<uint32_t> times(uint32_t error, int count) {
-  return std::vector<uint32_t>(static_cast<std::size_t>(count), error);
-}
-std::vector<uint32_t> join(std::initializer_list<std::vector<uint32_t>> parts) {
-  std::vector<uint32_t> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
+// The reads are statements 892 to 923; a new place 1 is written by statements 968 to 999.
 TEST(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
   const bool unprivileged = test::unprivileged_user_available();
   const Fault faults[] = {
-      {"read-only file", test::User::unprivileged,
-       [](const std::filesystem::path& f) { known_file_with_mode(f, 0444); }, times(75, 32), true},
-      {"write-only file", test::User::unprivileged,
+      {"read-only file",
+       test::User::unprivileged,
+       [](const std::filesystem::path& f) { known_file_with_mode(f, 0444); },
+       {{75, 968, 999}}},
+      {"write-only file",
+       test::User::unprivileged,
        [](const std::filesystem::path& f) { known_file_with_mode(f, 0222); },
-       join({times(75, 32), times(75, 32)}), true},
-      {"folder that refuses creation", test::User::unprivileged,
+       {{75, 892, 923}, {75, 968, 999}}},  // no write over what could not be read
+      {"folder that refuses creation",
+       test::User::unprivileged,
        [](const std::filesystem::path& f) { chmod(f.c_str(), 0555); },
-       join({{70}, times(52, 32), times(52, 32)}), true},
-      {"name is a link to /dev/full", test::User::self,
+       {{70, 891, 891}, {52, 892, 923}, {52, 968, 999}}},
+      {"name is a link to /dev/full",
+       test::User::self,
        [](const std::filesystem::path& f) {
          std::filesystem::create_symlink("/dev/full", f / kFileName);
        },
-       times(75, 32), true},
-      {"name is a folder", test::User::self,
+       {{75, 968, 999}}},
+      {"name is a folder",
+       test::User::self,
        [](const std::filesystem::path& f) { std::filesystem::create_directory(f / kFileName); },
-       join({{53}, times(52, 32), times(52, 32)}), true},
-      {"name is a FIFO", test::User::self,
+       {{70, 891, 891}, {52, 892, 923}, {52, 968, 999}}},
+      {"name is a FIFO",
+       test::User::self,
        [](const std::filesystem::path& f) { mkfifo((f / kFileName).c_str(), 0666); },
-       join({times(54, 32), times(75, 32)}), true},  // no write over what could not be read
+       {{54, 892, 923}, {75, 968, 999}}},  // no write over what could not be read
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.label);
@@ -345,12 +379,8 @@ TEST(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
     ASSERT_EQ(child.end, test::ChildEnd::done) << child.problem;
     const test::Ending ending = test::from_text(child.output);
     EXPECT_EQ(ending.status, 0);
-    EXPECT_EQ(ending.box_errors(), fault.errors);
-    // The reads come first (892 to 923), then place 1's writes (968 to 999).
-    const std::vector<uint32_t> lines = ending.box_lines();
-    if (!lines.empty()) {
-      EXPECT_EQ(lines.back(), 999u);
-    }
+    EXPECT_EQ(ending.box_errors(), errors_of(fault.boxes));
+    EXPECT_EQ(ending.box_lines(), lines_of(fault.boxes));
     // The table shows the table in memory with the new entry, whatever the file did.
     ASSERT_GE(ending.table.size(), 3u);
     EXPECT_EQ(ending.table[2], row(1, "ABC", " 60"));
@@ -359,6 +389,51 @@ TEST(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
       std::filesystem::permissions(path / kFileName, std::filesystem::perms::owner_all);
       EXPECT_EQ(test::read_file(path / kFileName), kKnownTable);
     }
+  }
+}
+
+// The system refuses the read of one value (EIO). Its place and every place below it keep their
+// bytes, each refused write with a box of its own; the places above it are written as usual.
+TEST(HighScoreFaults, APlaceThatCouldNotBeReadIsNotWrittenNorAnyPlaceBelowIt) {
+  struct Case {
+    const char* label;
+    int place;  // the place and value (0 to 3) whose read is refused
+    int value;
+    float score;
+    int new_place;
+    std::vector<Boxes> boxes;
+  };
+  const Case cases[] = {
+      {"place 3's first value, new place 1", 3, 0, 60, 1, {{75, 900, 900}, {75, 976, 999}}},
+      {"place 3's score, new place 1", 3, 3, 60, 1, {{75, 903, 903}, {75, 976, 999}}},
+      {"place 8's score, new place 1", 8, 3, 60, 1, {{75, 923, 923}, {75, 996, 999}}},
+      {"place 2's first value, new place 5", 2, 0, 15, 5, {{75, 896, 896}, {75, 1180, 1195}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::TempFolder folder;
+    const std::filesystem::path path = folder.path();
+    const test::ChildRun child = test::run_in_child(
+        path, test::User::self,
+        [&] { return test::to_text(test::finish_game(path, c.score, "XYZ\r")); },
+        [&] {
+          test::write_file(path / kFileName, kKnownTable);
+          const off_t offset = 20 * (c.place - 1) + 3 + 4 * c.value;
+          test::refuse_transfer(test::Transfer::read, offset, 4, EIO);
+        });
+    ASSERT_EQ(child.end, test::ChildEnd::done) << child.problem;
+    const test::Ending ending = test::from_text(child.output);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.box_errors(), errors_of(c.boxes));
+    EXPECT_EQ(ending.box_lines(), lines_of(c.boxes));
+    // Above the unread place the table with the new entry; from it on, the bytes as they were.
+    const Table known = known_places();
+    Table entered = known;
+    for (int q = 8; q > c.new_place; --q) entered[q - 1] = entered[q - 2];
+    entered[c.new_place - 1] = {'X', 'Y', 'Z', c.score};
+    Table expected = known;
+    for (int q = 1; q < c.place; ++q) expected[q - 1] = entered[q - 1];
+    EXPECT_EQ(test::read_file(path / kFileName), test::file_of(expected, 0x77));
   }
 }
 
@@ -407,6 +482,89 @@ TEST(HighScoreStop, CloseWhileTheInitialsAreTypedLeavesTheFileUnchanged) {
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_EQ(test::read_file(folder / kFileName), before);
   EXPECT_EQ(run.row(1), "New high plscor! Enter intials (3 letters):? AB" + std::string(33, ' '));
+}
+
+// A file that refuses every write (a link to /dev/full). Once the player asked to quit, the
+// block's remaining writes run without a box, and the program ends without the table.
+TEST(HighScoreStop, CloseDuringFailingWritesBringsNoFurtherBox) {
+  struct Case {
+    uint32_t close_at;
+    std::vector<uint32_t> box_lines;
+  };
+  const Case cases[] = {
+      {968, {}},               // the first write failed, its box not yet open
+      {969, {968}},            // right after the first write's box was answered
+      {990, range(968, 989)},  // later in the block
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.close_at);
+    test::TempFolder folder;
+    std::filesystem::create_symlink("/dev/full", folder / kFileName);
+    const test::Ending ending = test::finish_game(folder.path(), 60, "ABC\r", {}, c.close_at);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.box_lines(), c.box_lines);
+    EXPECT_TRUE(contains(ending.lines, range(968, 999)));  // every write ran
+    EXPECT_EQ(ending.lines.back(), 999u);
+    EXPECT_TRUE(ending.table.empty());
+  }
+}
+
+// Waits for `done` to hold; false after `limit` (a hang).
+template <typename Condition>
+bool eventually(Condition done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The system refuses the first write of a new place 1 (EIO); the window is closed while its box
+// is open. The box is answered first: after Yes the remaining writes complete the table, No ends
+// the program at once.
+TEST(HighScoreStop, ABoxOpenWhenTheCloseCameIsAnsweredFirst) {
+  const Table known = test::scores({50, 40, 30, 20, 10, 5, 4, 3});
+  Table entered = known;
+  for (int q = 8; q > 1; --q) entered[q - 1] = entered[q - 2];
+  entered[0] = {'A', 'B', 'C', 60};
+  Bytes entered_but_the_first = test::file_of(entered);
+  std::fill_n(entered_but_the_first.begin() + 3, 4, 0);  // the old place 1's first value: 0
+  for (const BoxAnswer answer : {BoxAnswer::yes, BoxAnswer::no}) {
+    SCOPED_TRACE(answer == BoxAnswer::yes ? "Yes" : "No");
+    test::TempFolder folder;
+    const std::filesystem::path path = folder.path();
+    const test::ChildRun child = test::run_in_child(
+        path, test::User::self,
+        [&] {
+          test::set_player_score(60);
+          test::Headless run(path, test::high_score_stages, [answer](rt::Runtime& r) {
+            auto& host = static_cast<test::ScriptedHost&>(r.host);
+            host.hold_boxes();
+            host.script({answer});
+            for (const char key : std::string("ABC\r")) r.key_down(key);
+          });
+          if (!eventually([&] { return !run.host().boxes().empty(); })) return std::string();
+          run.close();
+          if (!eventually([&] { return run.runtime().stopping(); })) return std::string();
+          run.host().release();
+          test::Ending ending;
+          ending.status = run.wait_for_exit(std::chrono::seconds(20));
+          ending.boxes = run.host().boxes();
+          return test::to_text(ending);
+        },
+        [&] {
+          test::write_file(path / kFileName, test::file_of(known));
+          test::refuse_transfer(test::Transfer::write, 3, 4, EIO);
+        });
+    ASSERT_EQ(child.end, test::ChildEnd::done) << child.problem;
+    ASSERT_FALSE(child.output.empty()) << "no box, or the close was not seen";
+    const test::Ending ending = test::from_text(child.output);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.box_lines(), (std::vector<uint32_t>{968}));
+    EXPECT_EQ(test::read_file(path / kFileName),
+              answer == BoxAnswer::yes ? entered_but_the_first : test::file_of(known));
+  }
 }
 
 }  // namespace

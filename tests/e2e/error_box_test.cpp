@@ -1,6 +1,7 @@
-// The error box from a real file fault: the high-score file is a link to /dev/full, which reads
-// zeros and refuses every write (error 75). Each failing write shows its own box, a real
-// top-level window; Yes goes on, No ends the program.
+// The error box from real file faults. Mostly the high-score file is a link to /dev/full, which
+// reads zeros and refuses every write (error 75): each failing write shows its own box, a real
+// top-level window; Yes goes on, No ends the program. A folder with the file's name refuses the
+// opening itself.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,24 @@ std::vector<std::string> box_text(int line) {
           "Continue?"};
 }
 
+// The newest box titled `title` (another window than `previous`), once it shows `text`, with the
+// keyboard focus; None when none comes within 5 s.
+Window find_box(XClient& x, const std::string& title, const std::vector<std::string>& text,
+                Window previous = None) {
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < end) {
+    for (Window box : x.windows_titled(title)) {
+      const std::optional<Image> image = x.grab(box);
+      if (box != previous && image && read_box_text(*image, 3) == text) {
+        x.focus(box);
+        return box;
+      }
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return None;
+}
+
 // Plays a game whose high-score file cannot be written, up to the first error box.
 class ErrorBoxTest : public testing::Test {
  protected:
@@ -40,19 +59,9 @@ class ErrorBoxTest : public testing::Test {
   // The next error box (another window than `previous`), once it shows the text of `line`, with
   // the keyboard focus.
   Window box_for(int line, Window previous = None) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < end) {
-      for (Window box : session_.x().windows_titled(kBoxTitle)) {
-        const std::optional<Image> image = session_.x().grab(box);
-        if (box != previous && image && read_box_text(*image, 3) == box_text(line)) {
-          session_.x().focus(box);
-          return box;
-        }
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    ADD_FAILURE() << "no error box for line " << line;
-    return None;
+    const Window box = find_box(session_.x(), kBoxTitle, box_text(line), previous);
+    if (box == None) ADD_FAILURE() << "no error box for line " << line;
+    return box;
   }
 
   // Waits for the end of the program; the time it took from now.
@@ -141,9 +150,31 @@ TEST_F(ErrorBoxTest, ACloseRequestTakesEffectWhenTheBoxIsAnswered) {
 
   session_.x().focus(box);
   session_.x().tap(XK_Return);
+  // The remaining writes fail as well; after the close they run without a box.
+  const auto from = std::chrono::steady_clock::now();
   std::optional<int> status;
-  EXPECT_LT(wait_for_exit(status), kEndsWithin);
+  bool further_box = false;
+  while (!status && std::chrono::steady_clock::now() - from < 5s) {
+    for (Window other : session_.x().windows_titled(kBoxTitle)) further_box |= other != box;
+    status = session_.program().wait_exit(10ms);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - from, kEndsWithin);
+  EXPECT_FALSE(further_box);
   EXPECT_EQ(status, 0);
+}
+
+TEST(OpeningTest, AFolderWithTheFilesNameIsPermissionDenied) {
+  Session session;
+  std::filesystem::create_directory(session.program().high_score_file());
+  session.start();
+  Screen after;  // the screen cleared after the last round, under the box
+  play_rounds(session, after, kRounds, [](const Screen& s) { return s.blank_from(1); });
+  const Window box = find_box(session.x(), "Unhandled Error #70",
+                              {"Line: 891 (in main module)", "Permission denied", "Continue?"});
+  ASSERT_NE(box, None) << "no box for error 70 at the opening";
+  session.x().tap(XK_Tab);  // No
+  session.x().tap(XK_Return);
+  EXPECT_EQ(session.program().wait_exit(5s), 0);
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ std::string table_row(int number, const Place& place) {
   return row;
 }
 
-std::vector<RoundReport> play_rounds(Session& session, Screen& after, int rounds) {
+std::vector<RoundReport> play_rounds(Session& session, Screen& after, int rounds,
+                                     const ScreenTest& after_last) {
   std::vector<RoundReport> reports;
   RoundReport shown =
       *read_report(session.wait_for([](const Screen& s) { return read_report(s).has_value(); }));
@@ -101,7 +102,7 @@ std::vector<RoundReport> play_rounds(Session& session, Screen& after, int rounds
     reports.push_back(shown);
     const bool last = round == rounds;
     after = session.press_until(XK_Shift_L, [&](const Screen& s) {
-      if (last) return is_initials_prompt(s) || is_table(s);
+      if (last) return after_last ? after_last(s) : is_initials_prompt(s) || is_table(s);
       const std::optional<RoundReport> next = read_report(s);
       return next && !(*next == shown);
     });

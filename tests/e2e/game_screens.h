@@ -43,7 +43,9 @@ std::string table_row(int number, const Place& place);
 
 // Plays the last `rounds` rounds from the report on the screen, going on after each with Shift
 // alone (which puts nothing into the type-ahead buffer). Returns their reports and, in `after`,
-// the screen that follows the last round.
-std::vector<RoundReport> play_rounds(Session& session, Screen& after, int rounds = kRounds);
+// the screen that follows the last round: the first that `after_last` accepts (by default the
+// initials prompt or the table).
+std::vector<RoundReport> play_rounds(Session& session, Screen& after, int rounds = kRounds,
+                                     const ScreenTest& after_last = {});
 
 }  // namespace e2e

@@ -58,7 +58,11 @@ WorkingDirectory::WorkingDirectory(const std::filesystem::path& folder)
   std::filesystem::current_path(folder);
 }
 
-WorkingDirectory::~WorkingDirectory() { std::filesystem::current_path(previous_); }
+// A child process that became another user may not reach the previous folder; it stays where it is.
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code unreachable;
+  std::filesystem::current_path(previous_, unreachable);
+}
 
 Headless::Headless(const std::filesystem::path& folder, rt::GameRoutine routine,
                    const std::function<void(rt::Runtime&)>& prepare)
