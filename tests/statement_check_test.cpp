@@ -10,6 +10,12 @@
 #include "float_env.h"
 #include "headless.h"
 #include "temp_folder.h"
+#include "threads.h"
+
+// The sanitizers' allocators report an allocation that cannot be had instead of failing it;
+// here it fails as the plain one's does, so the out-of-memory handler runs.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
 
@@ -230,18 +236,6 @@ TEST(TypeAheadBuffer, HoldsFifteenKeysAndDropsLaterOnes) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitized = true;
-#else
-constexpr bool kThreadSanitized = false;
-#endif
-
 // A host that shows the critical box on standard error and ends the process for real.
 class ExitingHost final : public rt::Host {
  public:
@@ -252,38 +246,71 @@ class ExitingHost final : public rt::Host {
   void end_process(int status) override { _exit(status); }
 };
 
-// Runs `trigger` on a runtime with an exiting host, after `install` (if any) set it up.
-void run_critical(void (*install)(rt::Runtime&), void (*trigger)(rt::Runtime&)) {
+// Runs `routine` as the game thread would run the game, on this thread, with an exiting host.
+void run_critical(rt::GameRoutine routine) {
   ExitingHost host;
   test::FixedClock clock;
   rt::Runtime runtime(host, clock);
-  if (install != nullptr) install(runtime);
-  trigger(runtime);
+  rt::game_thread_entry(runtime, routine);
 }
 
 TEST(CriticalError, FloatingPointExceptionShowsDivisionByZeroAndExitsWithZero) {
-  // The handler shows a box from the signal, which is not async-signal-safe: it is meant for the
-  // signal a faulting instruction of the game thread raises, and ThreadSanitizer reports it.
-  if (kThreadSanitized)
-    GTEST_SKIP() << "ThreadSanitizer reports the box shown from the signal handler";
-  EXPECT_EXIT(
-      run_critical(rt::install_float_exception_handler, [](rt::Runtime&) { std::raise(SIGFPE); }),
-      ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
+  EXPECT_EXIT(run_critical([](rt::Runtime& r) {
+                rt::install_float_exception_handler(r);
+                std::raise(SIGFPE);
+              }),
+              ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
+}
+
+TEST(CriticalError, FloatingPointExceptionOnAnotherThreadReachesTheGameThread) {
+  EXPECT_EXIT(run_critical([](rt::Runtime& r) {
+                rt::install_float_exception_handler(r);
+                std::thread([] { std::raise(SIGFPE); }).detach();
+                for (;;) rt::sleep_ms(10);
+              }),
+              ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
 }
 
 TEST(CriticalError, MemoryThatCannotBeHadShowsOutOfMemoryAndExitsWithZero) {
-  if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator reports the failed allocation itself";
-  EXPECT_EXIT(run_critical(rt::install_out_of_memory_handler,
-                           [](rt::Runtime&) {
-                             const std::string text(std::size_t{1} << 60, 'x');
-                             std::fputc(text.back(), stderr);  // keeps the allocation
-                           }),
+  EXPECT_EXIT(run_critical([](rt::Runtime& r) {
+                rt::install_out_of_memory_handler(r);
+                const std::string text(std::size_t{1} << 60, 'x');
+                std::fputc(text.back(), stderr);  // keeps the allocation
+              }),
               ::testing::ExitedWithCode(0), "\\[Critical Error #1\\] Out of memory");
 }
 
 TEST(CriticalError, OutOfMemoryIsNeverPendingAndEndsTheProcess) {
-  EXPECT_EXIT(run_critical(nullptr, [](rt::Runtime& r) { r.raise_error(rt::kOutOfMemory); }),
+  EXPECT_EXIT(run_critical([](rt::Runtime& r) { r.raise_error(rt::kOutOfMemory); }),
               ::testing::ExitedWithCode(0), "\\[Critical Error #1\\] Out of memory");
+}
+
+// A host whose box cannot get memory either.
+class BoxWithoutMemoryHost final : public rt::Host {
+ public:
+  explicit BoxWithoutMemoryHost(rt::Runtime*& runtime) : runtime_(runtime) {}
+  BoxAnswer message_box(const std::string& title, const std::string&, rt::BoxStyle) override {
+    std::fprintf(stderr, "[%s]\n", title.c_str());
+    runtime_->raise_error(rt::kOutOfMemory);
+    return BoxAnswer::ok;
+  }
+  void end_process(int status) override { _exit(status); }
+
+ private:
+  rt::Runtime*& runtime_;
+};
+
+TEST(CriticalError, ACriticalErrorWhileItsBoxIsShownEndsAtOnceWithoutASecondBox) {
+  EXPECT_EXIT(
+      {
+        rt::Runtime* runtime = nullptr;
+        BoxWithoutMemoryHost host(runtime);
+        test::FixedClock clock;
+        rt::Runtime r(host, clock);
+        runtime = &r;
+        r.raise_error(rt::kDivisionByZero);
+      },
+      ::testing::ExitedWithCode(0), "^\\[Critical Error\\]\n$");
 }
 
 }  // namespace

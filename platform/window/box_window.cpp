@@ -105,9 +105,12 @@ void BoxWindow::open_window() {
   }
   glutInitWindowPosition(std::max(x, 0), std::max(y, 0));
   glutInitWindowSize(layout_.width, layout_.height);
+  // freeglut maps the window as it creates it. While the server serves nobody else, the window
+  // gets its face and the focus, so no other program (nor the screen) sees it without them.
+  Display* display = glXGetCurrentDisplay();  // freeglut's, through the window current now
+  if (display) XGrabServer(display);
   window_ = glutCreateWindow(title_.c_str());
-
-  Display* display = glXGetCurrentDisplay();
+  display = glXGetCurrentDisplay();
   x_window_ = glXGetCurrentDrawable();
   if (owner_.x_window != 0) XSetTransientForHint(display, x_window_, owner_.x_window);
   XSizeHints size{};
@@ -115,8 +118,13 @@ void BoxWindow::open_window() {
   size.min_width = size.max_width = layout_.width;
   size.min_height = size.max_height = layout_.height;
   XSetWMNormalHints(display, x_window_, &size);
-  focused_ = false;
   show_face_at_once();
+  // Under a window manager the window is not mapped yet: this fails harmlessly, and on_status
+  // asks again once it is.
+  XSetInputFocus(display, x_window_, RevertToParent, CurrentTime);
+  focused_ = false;
+  XUngrabServer(display);
+  XFlush(display);
 
   glutDisplayFuncUcall(on_display, this);
   glutKeyboardFuncUcall(on_key, this);
@@ -259,7 +267,7 @@ void BoxWindow::on_close(void* box) {
     self.open_ = false;
     // Without a window manager nobody else gives the focus back.
     Display* display = glXGetCurrentDisplay();
-    if (self.focused_ && self.owner_.glut_window != 0 && display) {
+    if (self.owner_.glut_window != 0 && display) {
       XSetInputFocus(display, self.owner_.x_window, RevertToParent, CurrentTime);
     }
   } else {
@@ -267,8 +275,8 @@ void BoxWindow::on_close(void* box) {
   }
 }
 
-// The window is on the screen (mapped, with or without a window manager): it takes the keyboard
-// focus, once.
+// The window is on the screen (under a window manager, once the manager has mapped it): it takes
+// the keyboard focus, once.
 void BoxWindow::on_status(int state, void* box) {
   BoxWindow& self = box_of(box);
   if (state == GLUT_HIDDEN || self.focused_) return;

@@ -66,7 +66,7 @@ class BoxWindow {
   int pressed_ = -1;  // the button the mouse went down on
   int window_ = 0;
   unsigned long x_window_ = 0;
-  bool focused_ = false;  // the box has asked for the keyboard focus
+  bool focused_ = false;  // asked for the keyboard focus since the window is on the screen
   bool answered_ = false;
   bool open_ = true;
 };
