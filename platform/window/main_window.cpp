@@ -12,7 +12,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <new>
 #include <utility>
 
@@ -43,10 +42,11 @@ void on_glut_error(const char* format, va_list arguments, void*) {
 
 MainWindow& window_of(void* self) { return *static_cast<MainWindow*>(self); }
 
-// Asks for memory that cannot be had: operator new calls the new handler, which does not return.
+// An allocation that cannot be had: operator new then calls the new handler, which does not
+// return. Called directly, so that sanitizers' allocators, which end the process themselves, take
+// the same way.
 void fail_one_allocation() {
-  void* volatile memory = ::operator new(std::numeric_limits<std::ptrdiff_t>::max());
-  ::operator delete(memory);
+  if (const std::new_handler handler = std::get_new_handler()) handler();
 }
 
 }  // namespace

@@ -64,7 +64,6 @@ TEST(Box, OutOfMemoryOnTheWindowThreadShowsItsBoxThereAndEndsWithStatusZero) {
   {
     // The window thread's first key press asks for memory that cannot be had.
     const ScopedVariable seam("CARDGAME_TEST_FAIL_ALLOCATION_ON_KEY", "1");
-    const ScopedVariable sanitized("ASAN_OPTIONS", "allocator_may_return_null=1");
     session.start();
   }
   session.wait_for([](const Screen& s) { return read_report(s).has_value(); });
