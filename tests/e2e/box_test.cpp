@@ -1,6 +1,7 @@
 // The boxes as a player meets them without a window manager: a box takes the keyboard focus when
-// it opens and shows its face from its first frame; a critical error that arises on the window
-// thread itself shows its box there and ends the program with status 0.
+// it opens and shows its face from its first frame; a box open when the display is lost does not
+// keep the program alive; a critical error that arises on the window thread itself shows its box
+// there and ends the program with status 0.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,22 @@ TEST(Box, TakesTheKeyboardFocusAndShowsItsFaceFromTheFirstFrame) {
   const auto [second, second_text] = first_look(session.x(), kErrorTitle, 3, first);
   ASSERT_NE(second, None) << "Return did not answer the box";
   EXPECT_EQ(second_text, error_text(kFirstWrite + 1));
+}
+
+TEST(Box, ALostDisplayAnswersTheOpenBoxAndEndsTheProgramWithStatusOne) {
+  Session session;
+  std::filesystem::create_symlink("/dev/full", session.program().high_score_file());
+  session.start();
+  Screen after;
+  play_rounds(session, after);
+  ASSERT_TRUE(is_initials_prompt(after)) << "a game without a won round writes nothing";
+  session.x().type("ABC");
+  session.wait_for([](const Screen& s) { return s.row(1).ends_with("ABC"); });
+  session.x().tap(XK_Return);
+  ASSERT_NE(first_look(session.x(), kErrorTitle, 3).first, None);
+
+  session.x().kill_client(session.window());  // the program's connection ends
+  EXPECT_EQ(session.program().wait_exit(10s), 1);
 }
 
 TEST(Box, OutOfMemoryOnTheWindowThreadShowsItsBoxThereAndEndsWithStatusZero) {
