@@ -27,7 +27,6 @@ struct ExtendedKey {
   int pc_code;
 };
 constexpr std::array<ExtendedKey, 34> kExtendedKeys = {{
-    // keysym          code
     {XK_F1, 59},           {XK_F2, 60},       {XK_F3, 61},        {XK_F4, 62},
     {XK_F5, 63},           {XK_F6, 64},       {XK_F7, 65},        {XK_F8, 66},
     {XK_F9, 67},           {XK_F10, 68},      {XK_F11, 133},      {XK_F12, 134},
