@@ -110,15 +110,14 @@ void Runtime::raise_stop() {
   words.event_flag.store(1, std::memory_order_release);
 }
 
-bool Runtime::stop_and_wait(std::chrono::milliseconds bound) {
+void Runtime::stop_and_wait(std::chrono::milliseconds bound) {
   raise_stop();
   words.pause_flag.store(0, std::memory_order_release);
   const auto end = std::chrono::steady_clock::now() + bound;
-  while ((words.finished.load(std::memory_order_acquire) & kGameThreadFinished) == 0) {
-    if (std::chrono::steady_clock::now() >= end) return false;
+  while ((words.finished.load(std::memory_order_acquire) & kGameThreadFinished) == 0 &&
+         std::chrono::steady_clock::now() < end) {
     sleep_ms(kShutdownStepMs);
   }
-  return true;
 }
 
 void Runtime::shut_down() {

@@ -112,8 +112,8 @@ class Runtime {
   void shut_down();
   // For a front that can no longer show anything: raises the stop flag and the event flag, ends a
   // pause, and waits up to `bound` for the game thread to finish (an insertion block finishes its
-  // writes first). True when it finished.
-  bool stop_and_wait(std::chrono::milliseconds bound);
+  // writes first).
+  void stop_and_wait(std::chrono::milliseconds bound);
   WaitState wait_state() const { return wait_state_.load(std::memory_order_acquire); }
 
   // Test seam: when set, called with every statement line number that reaches statement_check,
