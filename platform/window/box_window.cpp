@@ -134,8 +134,8 @@ void BoxWindow::open_window() {
   glutWindowStatusFuncUcall(on_status, this);
 }
 
-// The face becomes the window's background, which the X server paints as soon as the window is
-// mapped and whenever it is exposed, before OpenGL has drawn anything.
+// The face as it opens becomes the window's background, which the X server paints as soon as the
+// window is mapped, before OpenGL has drawn anything.
 void BoxWindow::show_face_at_once() {
   Display* display = glXGetCurrentDisplay();
   XWindowAttributes attributes;
@@ -206,8 +206,6 @@ void BoxWindow::move_focus(int step) {
   const int count = static_cast<int>(buttons_.size());
   focus_ = (focus_ + step + count) % count;
   draw();
-  glutSetWindow(window_);
-  show_face_at_once();
   glutPostRedisplay();
 }
 
