@@ -57,8 +57,13 @@ BoxTexts critical_box_texts(uint32_t number) {
 void Runtime::raise_error(int32_t number) {
   const uint32_t code = number > 0 ? static_cast<uint32_t>(number) : kIllegalFunctionCall;
   if (is_critical(code)) {
-    const BoxTexts box = critical_box_texts(code);
-    host.message_box(box.title, box.text, BoxStyle::ok_system_modal);
+    // A critical error while this thread shows one (no memory for its box) ends at once.
+    thread_local bool showing = false;
+    if (!showing) {
+      showing = true;
+      const BoxTexts box = critical_box_texts(code);
+      host.message_box(box.title, box.text, BoxStyle::ok_system_modal);
+    }
     host.end_process(0);
     throw GameThreadStop{};  // only a test host returns from end_process
   }

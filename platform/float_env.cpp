@@ -1,6 +1,10 @@
 #include "float_env.h"
 
-#include <csignal>
+#include <pthread.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <new>
 
 #include "errors.h"
@@ -13,11 +17,23 @@
 namespace rt {
 
 namespace {
-Runtime* signalled_runtime = nullptr;  // the runtime whose game thread installed the handlers
 
-void float_exception_handler(int) { signalled_runtime->raise_error(kDivisionByZero); }
+Runtime* signalled_runtime = nullptr;  // the runtime whose game thread installed the handlers
+pthread_t installing_thread;           // takes the signals of threads without a landing
+thread_local sigjmp_buf* landing = nullptr;
+
+// Does only what is safe in a signal handler.
+void float_exception_handler(int signal, siginfo_t* info, void*) {
+  if (landing != nullptr) siglongjmp(*landing, 1);
+  if (!pthread_equal(pthread_self(), installing_thread)) pthread_kill(installing_thread, signal);
+  // The instruction that raised it cannot be run again: this thread waits for the process end.
+  if (info->si_code > 0) {
+    for (;;) pause();
+  }
+}
 
 void out_of_memory_handler() { signalled_runtime->raise_error(kOutOfMemory); }
+
 }  // namespace
 
 void set_extended_precision() {
@@ -31,7 +47,26 @@ void set_extended_precision() {
 
 void install_float_exception_handler(Runtime& runtime) {
   signalled_runtime = &runtime;
-  std::signal(SIGFPE, float_exception_handler);
+  installing_thread = pthread_self();
+  struct sigaction action {};
+  action.sa_sigaction = float_exception_handler;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGFPE, &action, nullptr);
+}
+
+void catch_float_exceptions(Runtime& runtime, const std::function<void()>& body) {
+  sigjmp_buf here;
+  if (sigsetjmp(here, 1) == 0) {
+    struct Leave {
+      ~Leave() { landing = nullptr; }
+    } leave;
+    landing = &here;
+    body();
+    return;
+  }
+  landing = nullptr;
+  runtime.raise_error(kDivisionByZero);
 }
 
 void install_out_of_memory_handler(Runtime& runtime) {

@@ -4,22 +4,24 @@
 namespace rt {
 
 void Runtime::key_down(int key) {
-  words.key_press_signal.store(1, std::memory_order_relaxed);
   if (words.pause_flag.load(std::memory_order_acquire) != 0) {
     words.pause_flag.store(0, std::memory_order_release);  // the key that ends a pause is used up
-    return;
+  } else if (key != kNoKey) {
+    keys.push(static_cast<KeyCode>(key));  // a full buffer drops the key
   }
-  if (key != kNoKey) keys.push(static_cast<KeyCode>(key));  // a full buffer drops the key
+  words.key_press_signal.store(1, std::memory_order_release);
 }
 
+// The pause is up before the key-press signal, so a wait that sees the signal sees the pause too
+// and does not end on the Pause key itself.
 void Runtime::pause_key() {
-  words.key_press_signal.store(1, std::memory_order_relaxed);
   if (words.pause_flag.load(std::memory_order_acquire) != 0) {
     words.pause_flag.store(0, std::memory_order_release);
-    return;
+  } else {
+    words.pause_flag.store(1, std::memory_order_release);
+    words.event_flag.store(1, std::memory_order_release);
   }
-  words.pause_flag.store(1, std::memory_order_release);
-  words.event_flag.store(1, std::memory_order_release);
+  words.key_press_signal.store(1, std::memory_order_release);
 }
 
 void Runtime::request_end() { words.program_ended.store(1, std::memory_order_release); }

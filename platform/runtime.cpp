@@ -45,7 +45,12 @@ void Runtime::wait_for_key() {
   const WaitScope waiting(*this, WaitState::key);
   for (;;) {
     statement_check(0);
-    if (words.key_press_signal.load(std::memory_order_relaxed) != 0 || stopping()) return;
+    if (stopping()) return;
+    // A Pause press raises its pause before the signal: the next check holds, the wait goes on.
+    if (words.key_press_signal.load(std::memory_order_acquire) != 0 &&
+        words.pause_flag.load(std::memory_order_acquire) == 0) {
+      return;
+    }
     sleep_ms(kKeyPollMs);
   }
 }
@@ -99,10 +104,24 @@ void Runtime::close_files_at_shutdown() {
   if (!error_pending()) files.close_all();
 }
 
-void Runtime::shut_down() {
+void Runtime::raise_stop() {
   words.stop_flag.store(1, std::memory_order_release);
   words.stop_flag.notify_all();
   words.event_flag.store(1, std::memory_order_release);
+}
+
+void Runtime::stop_and_wait(std::chrono::milliseconds bound) {
+  raise_stop();
+  words.pause_flag.store(0, std::memory_order_release);
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while ((words.finished.load(std::memory_order_acquire) & kGameThreadFinished) == 0 &&
+         std::chrono::steady_clock::now() < end) {
+    sleep_ms(kShutdownStepMs);
+  }
+}
+
+void Runtime::shut_down() {
+  raise_stop();
   while (words.finished.load(std::memory_order_acquire) != kAllThreadsFinished) {
     sleep_ms(kShutdownStepMs);
   }

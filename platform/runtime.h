@@ -4,6 +4,7 @@
 // game's statements call. The front (window or test) drives it through the key entry points and
 // the Host seam.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -116,6 +117,10 @@ class Runtime {
   // Raises the stop flag and the event flag, waits in 16 ms steps until the game and timer
   // threads have finished, closes the files and ends the process with status 0.
   void shut_down();
+  // For a front that can no longer show anything: raises the stop flag and the event flag, ends a
+  // pause, and waits up to `bound` for the game thread to finish (an insertion block finishes its
+  // writes first).
+  void stop_and_wait(std::chrono::milliseconds bound);
   WaitState wait_state() const { return wait_state_.load(std::memory_order_acquire); }
 
   // Test seam: when set, called with every statement line number that reaches statement_check,
@@ -139,6 +144,7 @@ class Runtime {
   void show_error_box(uint32_t line, uint32_t error);
   // The shutdown's close: nothing while an error is pending (the end of the process releases it).
   void close_files_at_shutdown();
+  void raise_stop();
   void set_wait_state(WaitState state) { wait_state_.store(state, std::memory_order_release); }
 
   std::atomic<WaitState> wait_state_{WaitState::running};

@@ -1,5 +1,7 @@
 #include "threads.h"
 
+#include "float_env.h"
+
 namespace rt {
 
 namespace {
@@ -7,12 +9,14 @@ constexpr int kParkStepMs = 16;
 }
 
 void game_thread_entry(Runtime& runtime, GameRoutine routine) {
-  try {
-    routine(runtime);
-  } catch (const GameThreadStop&) {
-  }
-  runtime.words.finished.fetch_or(kGameThreadFinished, std::memory_order_acq_rel);
-  while (!runtime.stopping()) sleep_ms(kParkStepMs);
+  catch_float_exceptions(runtime, [&] {
+    try {
+      routine(runtime);
+    } catch (const GameThreadStop&) {
+    }
+    runtime.words.finished.fetch_or(kGameThreadFinished, std::memory_order_acq_rel);
+    while (!runtime.stopping()) sleep_ms(kParkStepMs);
+  });
 }
 
 void timer_thread_entry(Runtime& runtime) {

@@ -5,11 +5,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <new>
 
 #include "errors.h"
 #include "float_env.h"
 #include "headless.h"
 #include "temp_folder.h"
+#include "threads.h"
 
 namespace {
 
@@ -230,18 +232,6 @@ TEST(TypeAheadBuffer, HoldsFifteenKeysAndDropsLaterOnes) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitized = true;
-#else
-constexpr bool kThreadSanitized = false;
-#endif
-
 // A host that shows the critical box on standard error and ends the process for real.
 class ExitingHost final : public rt::Host {
  public:
@@ -252,38 +242,84 @@ class ExitingHost final : public rt::Host {
   void end_process(int status) override { _exit(status); }
 };
 
-// Runs `trigger` on a runtime with an exiting host, after `install` (if any) set it up.
-void run_critical(void (*install)(rt::Runtime&), void (*trigger)(rt::Runtime&)) {
+// An allocation that cannot be had. The sanitizers' operator new reports it and ends the process
+// instead of calling the new handler; there the handler is called as the plain one calls it.
+void ask_for_memory_that_cannot_be_had() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  std::get_new_handler()();
+#else
+  const std::string text(std::size_t{1} << 60, 'x');
+  std::fputc(text.back(), stderr);  // keeps the allocation
+#endif
+}
+
+// Runs `routine` as the game thread would run the game, on this thread, with an exiting host.
+void run_critical(rt::GameRoutine routine) {
   ExitingHost host;
   test::FixedClock clock;
   rt::Runtime runtime(host, clock);
-  if (install != nullptr) install(runtime);
-  trigger(runtime);
+  rt::game_thread_entry(runtime, routine);
 }
 
 TEST(CriticalError, FloatingPointExceptionShowsDivisionByZeroAndExitsWithZero) {
-  // The handler shows a box from the signal, which is not async-signal-safe: it is meant for the
-  // signal a faulting instruction of the game thread raises, and ThreadSanitizer reports it.
-  if (kThreadSanitized)
-    GTEST_SKIP() << "ThreadSanitizer reports the box shown from the signal handler";
-  EXPECT_EXIT(
-      run_critical(rt::install_float_exception_handler, [](rt::Runtime&) { std::raise(SIGFPE); }),
-      ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
+  EXPECT_EXIT(run_critical([](rt::Runtime& r) {
+                rt::install_float_exception_handler(r);
+                std::raise(SIGFPE);
+              }),
+              ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
+}
+
+TEST(CriticalError, FloatingPointExceptionOnAnotherThreadReachesTheGameThread) {
+  EXPECT_EXIT(run_critical([](rt::Runtime& r) {
+                rt::install_float_exception_handler(r);
+                std::thread([] {
+                  std::raise(SIGFPE);
+                  for (;;) rt::sleep_ms(10);
+                }).detach();
+                for (;;) rt::sleep_ms(10);
+              }),
+              ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
 }
 
 TEST(CriticalError, MemoryThatCannotBeHadShowsOutOfMemoryAndExitsWithZero) {
-  if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator reports the failed allocation itself";
-  EXPECT_EXIT(run_critical(rt::install_out_of_memory_handler,
-                           [](rt::Runtime&) {
-                             const std::string text(std::size_t{1} << 60, 'x');
-                             std::fputc(text.back(), stderr);  // keeps the allocation
-                           }),
+  EXPECT_EXIT(run_critical([](rt::Runtime& r) {
+                rt::install_out_of_memory_handler(r);
+                ask_for_memory_that_cannot_be_had();
+              }),
               ::testing::ExitedWithCode(0), "\\[Critical Error #1\\] Out of memory");
 }
 
 TEST(CriticalError, OutOfMemoryIsNeverPendingAndEndsTheProcess) {
-  EXPECT_EXIT(run_critical(nullptr, [](rt::Runtime& r) { r.raise_error(rt::kOutOfMemory); }),
+  EXPECT_EXIT(run_critical([](rt::Runtime& r) { r.raise_error(rt::kOutOfMemory); }),
               ::testing::ExitedWithCode(0), "\\[Critical Error #1\\] Out of memory");
+}
+
+// A host whose box cannot get memory either.
+class BoxWithoutMemoryHost final : public rt::Host {
+ public:
+  explicit BoxWithoutMemoryHost(rt::Runtime*& runtime) : runtime_(runtime) {}
+  BoxAnswer message_box(const std::string& title, const std::string&, rt::BoxStyle) override {
+    std::fprintf(stderr, "[%s]\n", title.c_str());
+    runtime_->raise_error(rt::kOutOfMemory);
+    return BoxAnswer::ok;
+  }
+  void end_process(int status) override { _exit(status); }
+
+ private:
+  rt::Runtime*& runtime_;
+};
+
+TEST(CriticalError, ACriticalErrorWhileItsBoxIsShownEndsAtOnceWithoutASecondBox) {
+  EXPECT_EXIT(
+      {
+        rt::Runtime* runtime = nullptr;
+        BoxWithoutMemoryHost host(runtime);
+        test::FixedClock clock;
+        rt::Runtime r(host, clock);
+        runtime = &r;
+        r.raise_error(rt::kDivisionByZero);
+      },
+      ::testing::ExitedWithCode(0), "^\\[Critical Error\\]\n$");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "vga_font.h"
@@ -66,6 +67,16 @@ class Canvas {
 
 BoxWindow& box_of(void* box) { return *static_cast<BoxWindow*>(box); }
 
+// `pixel` in the pixel format of a TrueColor visual.
+unsigned long x_pixel(Pixel pixel, const Visual& visual) {
+  const auto channel = [pixel](int byte, unsigned long mask) {
+    const unsigned long value = pixel >> (8 * byte) & 0xFF;  // red, green, blue in memory order
+    const int bits = std::min(__builtin_popcountl(mask), 8);
+    return (value >> (8 - bits)) << __builtin_ctzl(mask);
+  };
+  return channel(0, visual.red_mask) | channel(1, visual.green_mask) | channel(2, visual.blue_mask);
+}
+
 }  // namespace
 
 BoxWindow::BoxWindow(const std::string& title, const std::string& text, rt::BoxStyle style,
@@ -94,22 +105,71 @@ void BoxWindow::open_window() {
   }
   glutInitWindowPosition(std::max(x, 0), std::max(y, 0));
   glutInitWindowSize(layout_.width, layout_.height);
+  // freeglut maps the window as it creates it. While the server serves nobody else, the window
+  // gets its face and the focus, so no other program (nor the screen) sees it without them.
+  Display* display = glXGetCurrentDisplay();  // freeglut's, through the window current now
+  if (display) XGrabServer(display);
   window_ = glutCreateWindow(title_.c_str());
-
-  Display* display = glXGetCurrentDisplay();
-  const Window self = glXGetCurrentDrawable();
-  if (owner_.x_window != None) XSetTransientForHint(display, self, owner_.x_window);
+  display = glXGetCurrentDisplay();
+  x_window_ = glXGetCurrentDrawable();
+  if (owner_.x_window != 0) XSetTransientForHint(display, x_window_, owner_.x_window);
   XSizeHints size{};
   size.flags = PMinSize | PMaxSize;
   size.min_width = size.max_width = layout_.width;
   size.min_height = size.max_height = layout_.height;
-  XSetWMNormalHints(display, self, &size);
+  XSetWMNormalHints(display, x_window_, &size);
+  show_face_at_once();
+  // Under a window manager the window is not mapped yet: this fails harmlessly, and on_status
+  // asks again once it is.
+  XSetInputFocus(display, x_window_, RevertToParent, CurrentTime);
+  focused_ = false;
+  XUngrabServer(display);
+  XFlush(display);
 
   glutDisplayFuncUcall(on_display, this);
   glutKeyboardFuncUcall(on_key, this);
   glutSpecialFuncUcall(on_special, this);
   glutMouseFuncUcall(on_mouse, this);
   glutCloseFuncUcall(on_close, this);
+  glutWindowStatusFuncUcall(on_status, this);
+}
+
+// The face as it opens becomes the window's background, which the X server paints as soon as the
+// window is mapped, before OpenGL has drawn anything.
+void BoxWindow::show_face_at_once() {
+  Display* display = glXGetCurrentDisplay();
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, x_window_, &attributes)) return;
+  const Visual* visual = attributes.visual;
+  XImage* image = XCreateImage(display, attributes.visual, attributes.depth, ZPixmap, 0, nullptr,
+                               layout_.width, layout_.height, 32, 0);
+  if (!image) return;
+  image->data = static_cast<char*>(
+      std::malloc(static_cast<std::size_t>(image->bytes_per_line) * layout_.height));
+  if (!image->data) {
+    XDestroyImage(image);
+    return;
+  }
+  for (int y = 0; y < layout_.height; ++y) {
+    for (int x = 0; x < layout_.width; ++x) {
+      XPutPixel(image, x, y, x_pixel(pixels_[y * layout_.width + x], *visual));
+    }
+  }
+  const Pixmap face =
+      XCreatePixmap(display, x_window_, layout_.width, layout_.height, attributes.depth);
+  const GC gc = XCreateGC(display, face, 0, nullptr);
+  XPutImage(display, face, gc, image, 0, 0, 0, 0, layout_.width, layout_.height);
+  XSetWindowBackgroundPixmap(display, x_window_, face);
+  XClearWindow(display, x_window_);  // when it is on the screen already
+  XFreeGC(display, gc);
+  XFreePixmap(display, face);  // the window keeps it while it is the background
+  XDestroyImage(image);
+}
+
+void BoxWindow::fail() {
+  if (answered_) return;
+  answered_ = true;
+  answer_.set_value(rt::BoxAnswer::failed);
 }
 
 void BoxWindow::draw() {
@@ -203,9 +263,23 @@ void BoxWindow::on_close(void* box) {
   }
   if (self.answered_) {
     self.open_ = false;
+    // Without a window manager nobody else gives the focus back.
+    Display* display = glXGetCurrentDisplay();
+    if (self.owner_.glut_window != 0 && display) {
+      XSetInputFocus(display, self.owner_.x_window, RevertToParent, CurrentTime);
+    }
   } else {
     self.open_window();
   }
+}
+
+// The window is on the screen (under a window manager, once the manager has mapped it): it takes
+// the keyboard focus, once.
+void BoxWindow::on_status(int state, void* box) {
+  BoxWindow& self = box_of(box);
+  if (state == GLUT_HIDDEN || self.focused_) return;
+  self.focused_ = true;
+  XSetInputFocus(glXGetCurrentDisplay(), self.x_window_, RevertToParent, CurrentTime);
 }
 
 }  // namespace window

@@ -2,9 +2,9 @@
 // One message box: a small top-level GLUT window with the title, the text lines and the buttons
 // (Yes and No, Yes the default, or OK), transient for the main window. Keyboard: Enter or Space
 // presses the focused button, Tab and the arrow keys move the focus, Esc is OK in an OK box.
-// Mouse: press and release on a button. Window thread only.
-#include <X11/Xlib.h>
-
+// Mouse: press and release on a button. A box takes the keyboard focus once it is on the screen
+// and hands it back to the main window when it goes; the X server shows its face from the moment
+// it is mapped. Window thread only.
 #include <future>
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ namespace window {
 // The main window a box belongs to; glut_window 0 when it is gone.
 struct BoxOwner {
   int glut_window = 0;
-  Window x_window = None;
+  unsigned long x_window = 0;  // the X window, 0 when it is gone
 };
 
 class BoxWindow {
@@ -32,6 +32,8 @@ class BoxWindow {
 
   // False once the box has been answered and its window destroyed.
   bool open() const { return open_; }
+  // The display is gone: answers BoxAnswer::failed unless answered already; touches no window.
+  void fail();
 
  private:
   struct Button {
@@ -41,6 +43,7 @@ class BoxWindow {
 
   void open_window();
   void draw();
+  void show_face_at_once();
   void press(int button);
   void move_focus(int step);
   int button_at(int x, int y) const;
@@ -50,6 +53,7 @@ class BoxWindow {
   static void on_special(int key, int x, int y, void* box);
   static void on_mouse(int button, int state, int x, int y, void* box);
   static void on_close(void* box);
+  static void on_status(int state, void* box);
 
   std::string title_;
   std::vector<std::string> lines_;
@@ -61,6 +65,8 @@ class BoxWindow {
   int focus_ = 0;     // the default button first
   int pressed_ = -1;  // the button the mouse went down on
   int window_ = 0;
+  unsigned long x_window_ = 0;
+  bool focused_ = false;  // asked for the keyboard focus since the window is on the screen
   bool answered_ = false;
   bool open_ = true;
 };

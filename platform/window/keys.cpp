@@ -1,9 +1,8 @@
 #include "keys.h"
 
-#include <GL/freeglut.h>
+#include <X11/X.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <array>
 
 #include "cp437.h"
@@ -16,81 +15,59 @@ namespace {
 constexpr int kNoKey = rt::Runtime::kNoKey;
 constexpr int extended(int code) { return rt::kExtendedKey + code; }
 constexpr KeyAction press(int key) { return {KeyAction::Kind::key, key}; }
+constexpr KeyAction act(KeyAction::Kind kind) { return {kind, kNoKey}; }
 
-constexpr int kDeleteCharacter = 127;  // what freeglut reports for the Delete key
+constexpr int kDeleteCharacter = 127;  // the text of the Delete key
 constexpr int kEnter = 13;
 
-// The PC extended code of each freeglut special key that has one. Every other special key
-// (Shift, Ctrl, Alt, Super and Num Lock alone) gives no code.
-struct SpecialKey {
-  int glut_key;
+// The PC extended code of each key that gives no text and has one. Every other such key (Shift,
+// Ctrl, Alt, Super, the lock keys alone, Print Screen, Menu and the like) gives no code.
+struct ExtendedKey {
+  KeySym keysym;
   int pc_code;
 };
-constexpr std::array<SpecialKey, 23> kSpecialKeys = {{
-    {GLUT_KEY_F1, 59},        {GLUT_KEY_F2, 60},     {GLUT_KEY_F3, 61},      {GLUT_KEY_F4, 62},
-    {GLUT_KEY_F5, 63},        {GLUT_KEY_F6, 64},     {GLUT_KEY_F7, 65},      {GLUT_KEY_F8, 66},
-    {GLUT_KEY_F9, 67},        {GLUT_KEY_F10, 68},    {GLUT_KEY_F11, 133},    {GLUT_KEY_F12, 134},
-    {GLUT_KEY_HOME, 71},      {GLUT_KEY_UP, 72},     {GLUT_KEY_PAGE_UP, 73}, {GLUT_KEY_LEFT, 75},
-    {GLUT_KEY_BEGIN, 76},     {GLUT_KEY_RIGHT, 77},  {GLUT_KEY_END, 79},     {GLUT_KEY_DOWN, 80},
-    {GLUT_KEY_PAGE_DOWN, 81}, {GLUT_KEY_INSERT, 82}, {GLUT_KEY_DELETE, 83},
+constexpr std::array<ExtendedKey, 34> kExtendedKeys = {{
+    {XK_F1, 59},           {XK_F2, 60},       {XK_F3, 61},        {XK_F4, 62},
+    {XK_F5, 63},           {XK_F6, 64},       {XK_F7, 65},        {XK_F8, 66},
+    {XK_F9, 67},           {XK_F10, 68},      {XK_F11, 133},      {XK_F12, 134},
+    {XK_ISO_Left_Tab, 15},  // Shift+Tab
+    {XK_Home, 71},         {XK_KP_Home, 71},  {XK_Up, 72},        {XK_KP_Up, 72},
+    {XK_Prior, 73},        {XK_KP_Prior, 73}, {XK_Left, 75},      {XK_KP_Left, 75},
+    {XK_KP_Begin, 76},     {XK_Right, 77},    {XK_KP_Right, 77},  {XK_End, 79},
+    {XK_KP_End, 79},       {XK_Down, 80},     {XK_KP_Down, 80},   {XK_Next, 81},
+    {XK_KP_Next, 81},      {XK_Insert, 82},   {XK_KP_Insert, 82}, {XK_KP_Delete, 83},
+    {XK_Delete, 83},  // when it gives no text
 }};
 
-// The keysyms that freeglut turns into special keys when XLookupString gives no text for them.
-constexpr std::array<KeySym, 41> kFreeglutSpecialKeysyms = {
-    XK_F1,        XK_F2,        XK_F3,       XK_F4,       XK_F5,        XK_F6,      XK_F7,
-    XK_F8,        XK_F9,        XK_F10,      XK_F11,      XK_F12,       XK_Left,    XK_Up,
-    XK_Right,     XK_Down,      XK_KP_Left,  XK_KP_Up,    XK_KP_Right,  XK_KP_Down, XK_Prior,
-    XK_Next,      XK_KP_Prior,  XK_KP_Next,  XK_Home,     XK_End,       XK_KP_Home, XK_KP_End,
-    XK_Insert,    XK_KP_Insert, XK_Num_Lock, XK_KP_Begin, XK_KP_Delete, XK_Shift_L, XK_Shift_R,
-    XK_Control_L, XK_Control_R, XK_Alt_L,    XK_Alt_R,    XK_Super_L,   XK_Super_R,
-};
-
-bool freeglut_reports(KeySym keysym, bool gives_text) {
-  return gives_text || std::find(kFreeglutSpecialKeysyms.begin(), kFreeglutSpecialKeysyms.end(),
-                                 keysym) != kFreeglutSpecialKeysyms.end();
+KeyAction text_key(int character, unsigned state) {
+  if (character == kEnter && (state & Mod1Mask)) return act(KeyAction::Kind::toggle_full_screen);
+  if (character == kDeleteCharacter) return press(extended(83));
+  const auto code = cp437_from_unicode(static_cast<char32_t>(character));
+  return press(code ? *code : kNoKey);
 }
 
 }  // namespace
 
-KeyAction character_key(unsigned char character, int glut_modifiers) {
-  if (character == kEnter && (glut_modifiers & GLUT_ACTIVE_ALT)) {
-    return {KeyAction::Kind::toggle_full_screen, kNoKey};
-  }
-  if (character == kDeleteCharacter) return press(extended(83));
-  const auto code = cp437_from_unicode(character);
-  return press(code ? *code : kNoKey);
-}
-
-KeyAction special_key(int glut_key, int glut_modifiers) {
-  if (glut_key == GLUT_KEY_F4 && (glut_modifiers & GLUT_ACTIVE_ALT)) {
-    return {KeyAction::Kind::end, kNoKey};
-  }
-  if (glut_key == GLUT_KEY_NUM_LOCK && (glut_modifiers & GLUT_ACTIVE_CTRL)) {
-    return {KeyAction::Kind::pause, kNoKey};
-  }
-  for (const SpecialKey& special : kSpecialKeys) {
-    if (special.glut_key == glut_key) return press(extended(special.pc_code));
-  }
-  return press(kNoKey);
-}
-
-bool raw_key(KeySym keysym, bool gives_text, unsigned state, KeyAction& action) {
-  if (freeglut_reports(keysym, gives_text)) return false;
+KeyAction key_action(unsigned long keysym, int character, unsigned state) {
+  if (character != kNoText) return text_key(character, state);
   const bool control = (state & ControlMask) != 0;  // Num Lock and Caps Lock bits do not count
   switch (keysym) {
-    case XK_Pause:
-      action = {control ? KeyAction::Kind::end : KeyAction::Kind::pause, kNoKey};
+    case XK_F4:
+      if (state & Mod1Mask) return act(KeyAction::Kind::end);  // Alt+F4
       break;
-    case XK_Break: action = {KeyAction::Kind::end, kNoKey}; break;
+    case XK_Num_Lock:
+      if (control) return act(KeyAction::Kind::pause);
+      break;
+    case XK_Pause: return act(control ? KeyAction::Kind::end : KeyAction::Kind::pause);
+    case XK_Break: return act(KeyAction::Kind::end);  // Ctrl+Pause
     case XK_Scroll_Lock:
-      action = control ? KeyAction{KeyAction::Kind::end, kNoKey} : press(kNoKey);
+      if (control) return act(KeyAction::Kind::end);
       break;
-    case XK_ISO_Left_Tab:
-      action = press(extended(15));  // Shift+Tab
-      break;
-    default: action = press(kNoKey);  // Print Screen, Caps Lock, Menu, AltGr and the like
   }
-  return true;
+  for (const ExtendedKey& key : kExtendedKeys) {
+    if (key.keysym == keysym) return press(extended(key.pc_code));
+  }
+  return press(kNoKey);
 }
 
 }  // namespace window

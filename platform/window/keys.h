@@ -1,9 +1,7 @@
 #pragma once
-// What a key press in the main window does. freeglut reports characters and most extended and
-// modifier keys; the keys it drops (Pause, Break, Scroll Lock, Print Screen, Caps Lock, Shift+Tab
-// and the like) come from the raw key events of a second X connection. Each press is handled on
-// exactly one of the two paths.
-#include <X11/X.h>
+// What a key press in the main window does. Every press comes from one X connection, in the order
+// the server delivered them, as the keysym and the text that the key gives (Latin-1), with the
+// modifier state of the event.
 
 namespace window {
 
@@ -18,12 +16,9 @@ struct KeyAction {
   int key;  // for Kind::key
 };
 
-// freeglut's keyboard callback: a character (Latin-1) with the GLUT modifier bits.
-KeyAction character_key(unsigned char character, int glut_modifiers);
-// freeglut's special callback: a GLUT_KEY_ code with the GLUT modifier bits.
-KeyAction special_key(int glut_key, int glut_modifiers);
-// A raw key press whose keysym and text XLookupString gave, with the X modifier state. Returns
-// false (and leaves `action` alone) when freeglut reports the key itself.
-bool raw_key(KeySym keysym, bool gives_text, unsigned state, KeyAction& action);
+// `keysym` and `state` as the key event and XLookupString give them; `character` is the first
+// byte of the key's text, or kNoText when it gives none.
+inline constexpr int kNoText = -1;
+KeyAction key_action(unsigned long keysym, int character, unsigned state);
 
 }  // namespace window

@@ -1,13 +1,15 @@
-// The program: the card game in its window. Start-up order: the program's folder becomes the
-// working directory, the text page is prepared, the clock takes its base at the wall clock's next
-// second, the game thread, the timer thread and the render loop start, and only then does the
-// window open. The render loop ends the process.
+// The program: the card game in its window. Start-up order: the termination signals are blocked
+// for every thread, the program's folder becomes the working directory, the text page is
+// prepared, the clock takes its base at the wall clock's next second, the game thread, the timer
+// thread and the render loop start, and only then does the window open. The render loop ends the
+// process.
 #include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <thread>
 
+#include "float_env.h"
 #include "main_window.h"
 #include "play_game.h"
 #include "render_loop.h"
@@ -30,23 +32,26 @@ class StartClock final : public rt::ClockSource {
 }  // namespace
 
 int main(int, char** argv) {
+  window::TerminationSignals signals;
   std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path());
 
-  window::MessageBoxes boxes;
+  window::WakeUp wake;
+  window::MessageBoxes boxes(wake);
   window::WindowHost host(boxes);
   StartClock clock;
   rt::Runtime runtime(host, clock);  // every cell a blank, light grey on black
   clock.take_base();
 
-  window::FrameExchange frames;
+  window::FrameExchange frames(wake);
   std::thread game(rt::game_thread_entry, std::ref(runtime), game::play_game);
   std::thread timer(rt::timer_thread_entry, std::ref(runtime));
   std::thread render(window::render_loop, std::ref(runtime), std::ref(frames));
 
-  window::MainWindow main_window(runtime, frames, boxes);
-  main_window.open(argv[0]);
-  main_window.run();
-  // No window is left: boxes can no longer be shown, and the render loop ends the process.
-  boxes.close();
+  window::MainWindow main_window(runtime, frames, boxes, wake, signals);
+  rt::catch_float_exceptions(runtime, [&] {
+    main_window.open(argv[0]);
+    main_window.run();
+  });
+  // No window is left, and the render loop ends the process.
   for (;;) pause();
 }

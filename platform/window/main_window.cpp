@@ -4,17 +4,24 @@
 // glew.h before the other GL headers
 #include <GL/freeglut.h>
 #include <GL/glx.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "x_errors.h"
 
 namespace window {
 
 namespace {
 
-constexpr int kTimerMs = 50;         // opens posted boxes, takes the keys that freeglut drops
+constexpr char kFailAllocationOnKey[] = "CARDGAME_TEST_FAIL_ALLOCATION_ON_KEY";
 constexpr int kTextureWidth = 1024;  // OpenGL 1.1 textures have power-of-two sizes
 constexpr int kTextureHeight = 512;
 constexpr float kPictureRight = static_cast<float>(kPictureWidth) / kTextureWidth;
@@ -35,10 +42,23 @@ void on_glut_error(const char* format, va_list arguments, void*) {
 
 MainWindow& window_of(void* self) { return *static_cast<MainWindow*>(self); }
 
+// An allocation that cannot be had: operator new then calls the new handler, which does not
+// return. Called directly, so that sanitizers' allocators, which end the process themselves, take
+// the same way.
+void fail_one_allocation() {
+  if (const std::new_handler handler = std::get_new_handler()) handler();
+}
+
 }  // namespace
 
-MainWindow::MainWindow(rt::Runtime& runtime, FrameExchange& frames, MessageBoxes& boxes)
-    : runtime_(runtime), frames_(frames), boxes_(boxes) {}
+MainWindow::MainWindow(rt::Runtime& runtime, FrameExchange& frames, MessageBoxes& boxes,
+                       WakeUp& wake, TerminationSignals& signals)
+    : runtime_(runtime),
+      frames_(frames),
+      boxes_(boxes),
+      wake_(wake),
+      signals_(signals),
+      fail_allocation_on_key_(std::getenv(kFailAllocationOnKey) != nullptr) {}
 
 void MainWindow::open(const char* program) {
   glutInitErrorFuncUcall(on_glut_error, nullptr);
@@ -55,19 +75,61 @@ void MainWindow::open(const char* program) {
 
   glutDisplayFuncUcall(on_display, this);
   glutReshapeFuncUcall(on_reshape, this);
-  glutKeyboardFuncUcall(on_key, this);
-  glutSpecialFuncUcall(on_special, this);
   glutCloseFuncUcall(on_close, this);
+  if (!events_.open(owner_.x_window)) fail_to_open("no further connection to the display");
+  install_x_error_handlers(runtime_, boxes_);
+  boxes_.attach(owner_, [this](const std::function<bool()>& done) { run_until(done); });
   start_gl();
-  const char* display_name = XDisplayString(glXGetCurrentDisplay());
-  if (!raw_keys_.open(display_name, owner_.x_window) ||
-      !frames_.wake(display_name, owner_.x_window)) {
-    fail_to_open("no further connection to the display");
-  }
-  glutTimerFuncUcall(kTimerMs, on_timer, 0, this);
 }
 
-void MainWindow::run() { glutMainLoop(); }
+void MainWindow::run() {
+  while (owner_.glut_window != 0 || boxes_.any_open()) step();
+}
+
+void MainWindow::run_until(const std::function<bool()>& done) {
+  while (!done()) step();
+}
+
+// One pass of the loop. freeglut's events come first: a connection that has died ends the program
+// there (x_errors.h) before the window's destruction, which the killing caused, is seen below.
+void MainWindow::step() {
+  glutMainLoopEvent();
+  glut_work_ = false;
+  if (signals_.take()) runtime_.request_end();
+  take_events();
+  if (wake_.drain()) {
+    boxes_.open_posted();
+    if (owner_.glut_window != 0 && frames_.fresh()) {
+      glutPostWindowRedisplay(owner_.glut_window);
+      glut_work_ = true;
+    }
+  }
+  if (!glut_work_) wait();
+}
+
+// Sleeps until one of the descriptors has something; not at all while Xlib holds queued events.
+void MainWindow::wait() {
+  if (events_.queued()) return;
+  pollfd sources[] = {{events_.glut_fd(), POLLIN, 0},
+                      {events_.own_fd(), POLLIN, 0},
+                      {wake_.fd(), POLLIN, 0},
+                      {signals_.fd(), POLLIN, 0}};
+  while (poll(sources, std::size(sources), -1) < 0 && errno == EINTR) {
+  }
+}
+
+// Key presses reach the runtime only while the main window is there and no box is open.
+void MainWindow::take_events() {
+  WindowEvents::Event event;
+  while (events_.next(event)) {
+    if (event.kind == WindowEvents::Event::Kind::window_destroyed) {
+      close();
+    } else if (owner_.glut_window != 0 && !boxes_.any_open()) {
+      if (std::exchange(fail_allocation_on_key_, false)) fail_one_allocation();  // test seam
+      apply(event.action);
+    }
+  }
+}
 
 void MainWindow::start_gl() {
   const GLenum status = glewInit();
@@ -87,17 +149,6 @@ void MainWindow::start_gl() {
   glEnable(GL_TEXTURE_2D);
 }
 
-void MainWindow::tick() {
-  boxes_.open_posted(owner_);
-  if (owner_.glut_window != 0) {
-    KeyAction action;
-    while (raw_keys_.next(action)) {
-      if (!boxes_.any_open()) apply(action);
-    }
-  }
-  glutTimerFuncUcall(kTimerMs, on_timer, 0, this);
-}
-
 void MainWindow::apply(const KeyAction& action) {
   switch (action.kind) {
     case KeyAction::Kind::key: runtime_.key_down(action.key); break;
@@ -106,6 +157,7 @@ void MainWindow::apply(const KeyAction& action) {
     case KeyAction::Kind::toggle_full_screen:
       glutSetWindow(owner_.glut_window);
       glutFullScreenToggle();
+      glut_work_ = true;
       break;
   }
 }
@@ -150,26 +202,23 @@ void MainWindow::on_reshape(int width, int height, void* self) {
   }
 }
 
-void MainWindow::on_key(unsigned char key, int, int, void* self) {
-  MainWindow& window = window_of(self);
-  if (!window.boxes_.any_open()) window.apply(character_key(key, glutGetModifiers()));
-}
-
-void MainWindow::on_special(int key, int, int, void* self) {
-  MainWindow& window = window_of(self);
-  if (!window.boxes_.any_open()) window.apply(special_key(key, glutGetModifiers()));
+// Another program destroyed the window: that is the close request too. freeglut does not notice
+// by itself; it forgets the window here (its requests about it fail harmlessly, x_errors.h).
+void MainWindow::close() {
+  const int glut_window = owner_.glut_window;
+  if (glut_window == 0) return;
+  on_close(this);
+  glutDestroyWindow(glut_window);
 }
 
 // The window manager's close request. freeglut destroys the window after this and it cannot be
 // refused: the program ends through the render loop's shutdown, and the process lives on until
-// then, with any open box.
+// then. A box still open stays until it is answered; no further box opens.
 void MainWindow::on_close(void* self) {
   MainWindow& window = window_of(self);
   window.owner_ = BoxOwner{};
-  window.frames_.stop_waking();
+  window.boxes_.close();
   window.runtime_.request_end();
 }
-
-void MainWindow::on_timer(int, void* self) { window_of(self).tick(); }
 
 }  // namespace window

@@ -1,33 +1,51 @@
 #pragma once
-// The message boxes of the program. GLUT is touched only on the window thread: any thread posts
-// a box and may wait for its answer; the window thread opens the posted boxes from its repaint
-// timer. While a box is open the main window takes no keys (the boxes are system-modal).
+// The message boxes of the program. GLUT is touched only on the window thread: another thread
+// posts its box and waits for the answer, and the window thread opens the posted boxes when it
+// wakes; on the window thread itself a box runs in the window thread's own loop until it is
+// answered. While a box is open the main window takes no keys (the boxes are system-modal).
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "box_window.h"
 #include "host.h"
+#include "wake_up.h"
 
 namespace window {
 
 class MessageBoxes {
  public:
-  // Any thread: asks for a box. The answer is BoxAnswer::failed once the event loop has ended.
+  // Runs the window thread's loop until `done` returns true.
+  using RunUntil = std::function<void(const std::function<bool()>& done)>;
+
+  // On the window thread; `wake` wakes it for each posted box.
+  explicit MessageBoxes(WakeUp& wake);
+
+  // Any thread: shows a box and waits for the answer; BoxAnswer::failed when no box can be shown
+  // (no window yet, or none any more).
+  rt::BoxAnswer show(const std::string& title, const std::string& text, rt::BoxStyle style);
+  // Any thread: asks for a box and goes on; the window thread opens it when it next wakes.
   std::future<rt::BoxAnswer> post(const std::string& title, const std::string& text,
                                   rt::BoxStyle style);
 
-  // Window thread, from the repaint timer: opens the boxes posted since the last call, owned by
-  // `owner` (the main window's record of itself, see BoxWindow), and lets go of the boxes that
-  // have been answered.
-  void open_posted(const BoxOwner& owner);
+  // Window thread, once the main window is open: the boxes belong to `owner` (the main window's
+  // record of itself, see BoxWindow), and `run_until` runs the window thread's loop.
+  void attach(const BoxOwner& owner, RunUntil run_until);
+  // Window thread, when it wakes: opens the boxes posted since the last call and lets go of the
+  // boxes that have been answered.
+  void open_posted();
   // Window thread.
   bool any_open() const;
-  // Window thread, once the event loop has ended: answers what is still posted, and everything
-  // posted later, with BoxAnswer::failed.
+  // Window thread, once the main window is gone: answers what is still posted, and everything
+  // posted later, with BoxAnswer::failed; the open boxes stay until they are answered.
   void close();
+  // Window thread, when the display is lost: answers every open box as close() answers the
+  // posted ones, without touching the display.
+  void fail_all();
 
  private:
   struct Posted {
@@ -37,9 +55,13 @@ class MessageBoxes {
     std::promise<rt::BoxAnswer> answer;
   };
 
+  WakeUp& wake_;
+  const std::thread::id window_thread_;
   std::mutex mutex_;
   std::vector<Posted> posted_;  // guarded by mutex_
   bool closed_ = false;         // guarded by mutex_
+  const BoxOwner* owner_ = nullptr;
+  RunUntil run_until_;
   std::vector<std::unique_ptr<BoxWindow>> open_;
 };
 

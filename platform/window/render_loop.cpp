@@ -1,5 +1,7 @@
 #include "render_loop.h"
 
+#include "float_env.h"
+
 namespace window {
 
 namespace {
@@ -7,12 +9,14 @@ constexpr int kFrameMs = 33;  // about 30 pictures a second
 }
 
 void render_loop(rt::Runtime& runtime, FrameExchange& frames) {
-  PictureMaker maker;
-  while (runtime.words.program_ended.load(std::memory_order_acquire) == 0) {
-    if (maker.update(runtime.page)) frames.publish(maker.pixels());
-    rt::sleep_ms(kFrameMs);
-  }
-  runtime.shut_down();
+  rt::catch_float_exceptions(runtime, [&] {
+    PictureMaker maker;
+    while (runtime.words.program_ended.load(std::memory_order_acquire) == 0) {
+      if (maker.update(runtime.page)) frames.publish(maker.pixels());
+      rt::sleep_ms(kFrameMs);
+    }
+    runtime.shut_down();
+  });
 }
 
 }  // namespace window

@@ -8,7 +8,7 @@ namespace window {
 
 rt::BoxAnswer WindowHost::message_box(const std::string& title, const std::string& text,
                                       rt::BoxStyle style) {
-  return boxes_.post(title, text, style).get();
+  return boxes_.show(title, text, style);
 }
 
 void WindowHost::end_process(int status) {

@@ -10,7 +10,7 @@ class WindowHost final : public rt::Host {
  public:
   explicit WindowHost(MessageBoxes& boxes) : boxes_(boxes) {}
 
-  // Waits for the window thread to show the box and for the answer; not from the window thread.
+  // Shows the box and waits for the answer, from any thread (MessageBoxes::show).
   rt::BoxAnswer message_box(const std::string& title, const std::string& text,
                             rt::BoxStyle style) override;
   // Flushes standard error and ends the process at once; the other threads end with it.

@@ -111,6 +111,11 @@ void XClient::tap(KeySym keysym, std::initializer_list<KeySym> held) {
   sync_ok();
 }
 
+void XClient::send(std::initializer_list<KeyEvent> events) {
+  for (const KeyEvent& event : events) key(event.key, event.down);
+  sync_ok();
+}
+
 void XClient::type(std::string_view text) {
   for (char character : text) {
     const KeySym keysym = character == '\r' ? XK_Return : static_cast<KeySym>(character);
@@ -144,6 +149,16 @@ void XClient::send_close_request(Window window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, window, False, NoEventMask, &event);
+  sync_ok();
+}
+
+void XClient::destroy(Window window) {
+  XDestroyWindow(display_, window);
+  sync_ok();
+}
+
+void XClient::kill_client(Window window) {
+  XKillClient(display_, window);
   sync_ok();
 }
 

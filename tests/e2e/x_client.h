@@ -49,12 +49,21 @@ class XClient {
 
   // Presses and releases `key` while the keys `held` are down.
   void tap(KeySym key, std::initializer_list<KeySym> held = {});
+  // Presses (down) or releases keys in this order, all sent to the server in one batch.
+  struct KeyEvent {
+    KeySym key;
+    bool down;
+  };
+  void send(std::initializer_list<KeyEvent> events);
   // Types printable ASCII text and '\r' (Enter), with Shift where a character needs it.
   void type(std::string_view text);
   // Clicks the left button at (x, y) of `window`.
   void click(Window window, int x, int y);
   // The window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
   void send_close_request(Window window);
+  // What another program can do to a window: destroy it, or end the connection that made it.
+  void destroy(Window window);
+  void kill_client(Window window);
 
   // The window's pixels; nothing when it is gone or not wholly on the screen.
   std::optional<Image> grab(Window window);

@@ -1,0 +1,97 @@
+// The boxes as a player meets them without a window manager: a box takes the keyboard focus when
+// it opens and shows its face from its first frame; a box open when the display is lost does not
+// keep the program alive; a critical error that arises on the window thread itself shows its box
+// there and ends the program with status 0.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "environment.h"
+#include "game_screens.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kErrorTitle[] = "Unhandled Error #75";
+constexpr int kFirstWrite = 968;  // a new place 1 is written by statements 968 to 999
+
+std::vector<std::string> error_text(int line) {
+  return {"Line: " + std::to_string(line) + " (in main module)", "Path/File access error",
+          "Continue?"};
+}
+
+// The first box titled `title` other than `previous`, read as soon as it is on the screen: its
+// window and the text lines of that first picture; None when none came.
+std::pair<Window, std::vector<std::string>> first_look(XClient& x, const std::string& title,
+                                                       int lines, Window previous = None) {
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < end) {
+    for (Window box : x.windows_titled(title)) {
+      if (box == previous) continue;
+      if (const std::optional<Image> image = x.grab(box))
+        return {box, read_box_text(*image, lines)};
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return {None, {}};
+}
+
+TEST(Box, TakesTheKeyboardFocusAndShowsItsFaceFromTheFirstFrame) {
+  Session session;
+  std::filesystem::create_symlink("/dev/full", session.program().high_score_file());
+  session.start();
+  Screen after;
+  play_rounds(session, after);
+  ASSERT_TRUE(is_initials_prompt(after)) << "a game without a won round writes nothing";
+  session.x().type("ABC");
+  session.wait_for([](const Screen& s) { return s.row(1).ends_with("ABC"); });
+  session.x().tap(XK_Return);
+
+  const auto [first, first_text] = first_look(session.x(), kErrorTitle, 3);
+  ASSERT_NE(first, None);
+  EXPECT_EQ(first_text, error_text(kFirstWrite));
+
+  // Nobody moves the focus: Return reaches the box, whose Yes opens the next one.
+  session.x().tap(XK_Return);
+  const auto [second, second_text] = first_look(session.x(), kErrorTitle, 3, first);
+  ASSERT_NE(second, None) << "Return did not answer the box";
+  EXPECT_EQ(second_text, error_text(kFirstWrite + 1));
+}
+
+TEST(Box, ALostDisplayAnswersTheOpenBoxAndEndsTheProgramWithStatusOne) {
+  Session session;
+  std::filesystem::create_symlink("/dev/full", session.program().high_score_file());
+  session.start();
+  Screen after;
+  play_rounds(session, after);
+  ASSERT_TRUE(is_initials_prompt(after)) << "a game without a won round writes nothing";
+  session.x().type("ABC");
+  session.wait_for([](const Screen& s) { return s.row(1).ends_with("ABC"); });
+  session.x().tap(XK_Return);
+  ASSERT_NE(first_look(session.x(), kErrorTitle, 3).first, None);
+
+  session.x().kill_client(session.window());  // the program's connection ends
+  EXPECT_EQ(session.program().wait_exit(10s), 1);
+}
+
+TEST(Box, OutOfMemoryOnTheWindowThreadShowsItsBoxThereAndEndsWithStatusZero) {
+  Session session;
+  {
+    // The window thread's first key press asks for memory that cannot be had.
+    const ScopedVariable seam("CARDGAME_TEST_FAIL_ALLOCATION_ON_KEY", "1");
+    session.start();
+  }
+  session.wait_for([](const Screen& s) { return read_report(s).has_value(); });
+  session.x().tap(XK_Shift_L);
+
+  const auto [box, text] = first_look(session.x(), "Critical Error #1", 1);
+  ASSERT_NE(box, None);
+  EXPECT_EQ(text, std::vector<std::string>{"Out of memory"});
+  session.x().tap(XK_Return);
+  EXPECT_EQ(session.program().wait_exit(5s), 0);
+}
+
+}  // namespace
+}  // namespace e2e
