@@ -11,9 +11,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
-#include <utility>
 
 #include "x_errors.h"
 
@@ -21,7 +18,6 @@ namespace window {
 
 namespace {
 
-constexpr char kFailAllocationOnKey[] = "CARDGAME_TEST_FAIL_ALLOCATION_ON_KEY";
 constexpr int kTextureWidth = 1024;  // OpenGL 1.1 textures have power-of-two sizes
 constexpr int kTextureHeight = 512;
 constexpr float kPictureRight = static_cast<float>(kPictureWidth) / kTextureWidth;
@@ -42,23 +38,11 @@ void on_glut_error(const char* format, va_list arguments, void*) {
 
 MainWindow& window_of(void* self) { return *static_cast<MainWindow*>(self); }
 
-// An allocation that cannot be had: operator new then calls the new handler, which does not
-// return. Called directly, so that sanitizers' allocators, which end the process themselves, take
-// the same way.
-void fail_one_allocation() {
-  if (const std::new_handler handler = std::get_new_handler()) handler();
-}
-
 }  // namespace
 
 MainWindow::MainWindow(rt::Runtime& runtime, FrameExchange& frames, MessageBoxes& boxes,
                        WakeUp& wake, TerminationSignals& signals)
-    : runtime_(runtime),
-      frames_(frames),
-      boxes_(boxes),
-      wake_(wake),
-      signals_(signals),
-      fail_allocation_on_key_(std::getenv(kFailAllocationOnKey) != nullptr) {}
+    : runtime_(runtime), frames_(frames), boxes_(boxes), wake_(wake), signals_(signals) {}
 
 void MainWindow::open(const char* program) {
   glutInitErrorFuncUcall(on_glut_error, nullptr);
@@ -125,7 +109,6 @@ void MainWindow::take_events() {
     if (event.kind == WindowEvents::Event::Kind::window_destroyed) {
       close();
     } else if (owner_.glut_window != 0 && !boxes_.any_open()) {
-      if (std::exchange(fail_allocation_on_key_, false)) fail_one_allocation();  // test seam
       apply(event.action);
     }
   }

@@ -53,8 +53,7 @@ class MainWindow {
   std::vector<Pixel> picture_;
   int width_ = kPictureWidth;
   int height_ = kPictureHeight;
-  bool glut_work_ = false;       // posted to freeglut since its last pass: no sleep before the next
-  bool fail_allocation_on_key_;  // test seam, see take_events
+  bool glut_work_ = false;  // posted to freeglut since its last pass: no sleep before the next
 };
 
 }  // namespace window

@@ -80,7 +80,8 @@ TEST(Box, OutOfMemoryOnTheWindowThreadShowsItsBoxThereAndEndsWithStatusZero) {
   Session session;
   {
     // The window thread's first key press asks for memory that cannot be had.
-    const ScopedVariable seam("CARDGAME_TEST_FAIL_ALLOCATION_ON_KEY", "1");
+    const ScopedVariable preload("LD_PRELOAD", FAIL_ALLOCATION_ON_KEY);
+    const ScopedVariable sanitized("ASAN_OPTIONS", "verify_asan_link_order=0");
     session.start();
   }
   session.wait_for([](const Screen& s) { return read_report(s).has_value(); });
