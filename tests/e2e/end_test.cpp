@@ -12,8 +12,6 @@
 namespace e2e {
 namespace {
 
-constexpr auto kEndsWithin = 500ms;
-
 enum class Stage { round_wait, initials_prompt, end_prompt };
 enum class Trigger { close_request, ctrl_break, ctrl_scroll_lock, alt_f4 };
 
@@ -62,14 +60,14 @@ TEST_P(EndTest, EndsTheProgramWithStatusZeroWithoutTheEndPrompt) {
   std::optional<int> status;
   bool end_prompt_shown = false;
   while (!(status = session.program().wait_exit(5ms)) &&
-         std::chrono::steady_clock::now() - pulled < 5s) {
+         std::chrono::steady_clock::now() - pulled < kHang) {
     const std::optional<Screen> screen = session.screen();
     if (screen && screen->row(25) == kEndPrompt) end_prompt_shown = true;
   }
   const auto took = std::chrono::steady_clock::now() - pulled;
 
   EXPECT_EQ(status, 0);
-  EXPECT_LT(took, kEndsWithin) << std::chrono::duration_cast<std::chrono::milliseconds>(took);
+  EXPECT_LT(took, kPromptly) << std::chrono::duration_cast<std::chrono::milliseconds>(took);
   const std::filesystem::path file = session.program().high_score_file();
   switch (end.stage) {
     case Stage::round_wait:

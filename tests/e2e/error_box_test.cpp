@@ -16,7 +16,6 @@ namespace {
 constexpr char kBoxTitle[] = "Unhandled Error #75";
 constexpr int kFirstWrite = 968;  // a new place 1 is written by statements 968 to 999
 constexpr int kLastWrite = 999;
-constexpr auto kEndsWithin = 500ms;
 
 std::vector<std::string> box_text(int line) {
   return {"Line: " + std::to_string(line) + " (in main module)", "Path/File access error",
@@ -40,7 +39,7 @@ class ErrorBoxTest : public testing::Test {
   // The next error box (another window than `previous`), once it shows the text of `line`, with
   // the keyboard focus.
   Window box_for(int line, Window previous = None) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + kHang;
     while (std::chrono::steady_clock::now() < end) {
       for (Window box : session_.x().windows_titled(kBoxTitle)) {
         const std::optional<Image> image = session_.x().grab(box);
@@ -58,7 +57,7 @@ class ErrorBoxTest : public testing::Test {
   // Waits for the end of the program; the time it took from now.
   std::chrono::milliseconds wait_for_exit(std::optional<int>& status) {
     const auto from = std::chrono::steady_clock::now();
-    status = session_.program().wait_exit(5s);
+    status = session_.program().wait_exit(kHang);
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                  from);
   }
@@ -77,7 +76,7 @@ TEST_F(ErrorBoxTest, YesGoesOnWithTheNextStatementUpToTheTable) {
   const Screen table = session_.wait_for(is_table);
   EXPECT_EQ(table.row(3).substr(0, 15), "#1 ABC score : ");  // the entry is in memory only
   session_.x().tap(XK_space);
-  EXPECT_EQ(session_.program().wait_exit(2s), 0);
+  EXPECT_EQ(session_.program().wait_exit(kHang), 0);
 }
 
 enum class NoBy { tab, arrow, mouse };
@@ -110,7 +109,7 @@ TEST_P(NoTest, NoEndsTheProgramWithStatusZero) {
     }
   }
   std::optional<int> status;
-  EXPECT_LT(wait_for_exit(status), kEndsWithin);
+  EXPECT_LT(wait_for_exit(status), kPromptly);
   EXPECT_EQ(status, 0);
 }
 
@@ -136,13 +135,19 @@ TEST_F(ErrorBoxTest, ACloseRequestTakesEffectWhenTheBoxIsAnswered) {
   const Window box = box_for(kFirstWrite);
   ASSERT_NE(box, None);
   session_.x().send_close_request(session_.window());
-  EXPECT_FALSE(session_.program().wait_exit(300ms));
+  // The request was taken once the main window is gone; the program lives on with its box.
+  const auto end = std::chrono::steady_clock::now() + kHang;
+  while (session_.x().exists(session_.window()) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_FALSE(session_.x().exists(session_.window())) << "the close request was not taken";
+  EXPECT_FALSE(session_.program().wait_exit(0ms));
   EXPECT_TRUE(session_.x().exists(box));
 
   session_.x().focus(box);
   session_.x().tap(XK_Return);
   std::optional<int> status;
-  EXPECT_LT(wait_for_exit(status), kEndsWithin);
+  EXPECT_LT(wait_for_exit(status), kPromptly);
   EXPECT_EQ(status, 0);
 }
 
