@@ -5,7 +5,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "game_screens.h"
 
@@ -57,14 +59,21 @@ TEST_P(EndTest, EndsTheProgramWithStatusZeroWithoutTheEndPrompt) {
 
   const auto pulled = std::chrono::steady_clock::now();
   pull(session, end.trigger);
-  std::optional<int> status;
+  // The screen is watched on a thread of its own, so that reading it does not delay the moment
+  // the end is seen.
+  std::atomic<bool> ended{false};
   bool end_prompt_shown = false;
-  while (!(status = session.program().wait_exit(5ms)) &&
-         std::chrono::steady_clock::now() - pulled < kHang) {
-    const std::optional<Screen> screen = session.screen();
-    if (screen && screen->row(25) == kEndPrompt) end_prompt_shown = true;
-  }
+  std::thread watcher([&] {
+    while (!ended.load()) {
+      const std::optional<Screen> screen = session.screen();
+      if (!screen) return;  // the window is gone
+      if (screen->row(25) == kEndPrompt) end_prompt_shown = true;
+    }
+  });
+  const std::optional<int> status = session.program().wait_exit(kHang);
   const auto took = std::chrono::steady_clock::now() - pulled;
+  ended = true;
+  watcher.join();
 
   EXPECT_EQ(status, 0);
   EXPECT_LT(took, kPromptly) << std::chrono::duration_cast<std::chrono::milliseconds>(took);
