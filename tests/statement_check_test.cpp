@@ -203,9 +203,9 @@ TEST_F(StatementCheck, StopRequestedWhileABoxIsOpenTakesEffectWhenItIsAnswered) 
                      [](rt::Runtime& r) { static_cast<test::ScriptedHost&>(r.host).hold_boxes(); });
   ASSERT_TRUE(run.wait_until([&run] { return !run.host().boxes().empty(); }));
   run.close();
-  // The shutdown is under way (the timer thread has finished) and waits for the game thread.
+  // The shutdown has raised the stop flag and then the event flag, and waits for the game thread.
   ASSERT_TRUE(run.wait_until(
-      [&run] { return (run.runtime().words.finished.load() & rt::kTimerThreadFinished) != 0; }));
+      [&run] { return run.runtime().stopping() && run.runtime().words.event_flag.load() != 0; }));
   EXPECT_EQ(run.runtime().words.finished.load() & rt::kGameThreadFinished, 0u);
   EXPECT_FALSE(run.wait_for_exit(0ms).has_value());
   run.host().release();  // Yes: the next statement runs, and its check stops the thread
