@@ -317,7 +317,7 @@ TEST_P(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
   if (fault.user == test::User::unprivileged && !test::unprivileged_user_available()) {
     GTEST_SKIP() << test::kNoUnprivilegedUser;
   }
-  test::TempFolder folder;
+  test::TempFolder folder(test::TempFolder::Under::system_tmp);
   const std::filesystem::path path = folder.path();
   const test::ChildRun child = test::run_in_child(
       path, fault.user, [&] { return test::to_text(test::finish_game(path, 60, "ABC\r")); },

@@ -120,7 +120,7 @@ ChildRun run_in_child(const std::filesystem::path& folder, User user,
 }
 
 bool unprivileged_user_available() {
-  TempFolder folder;
+  TempFolder folder(TempFolder::Under::system_tmp);
   return run_in_child(folder.path(), User::unprivileged, [] { return std::string(); }).end ==
          ChildEnd::done;
 }
