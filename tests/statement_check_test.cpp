@@ -242,13 +242,17 @@ TEST_F(StatementCheck, PauseDuringWaitForKeyHoldsAndTheEndingKeyGoesOn) {
   run.runtime().pause_key();
   ASSERT_TRUE(run.wait_until([] { return held_at.load() >= 0; }));  // the wait's check holds
   EXPECT_EQ(held_at.load(), 0);
-  EXPECT_EQ(waits_ended.load(), 0);
+  // The Pause key sets the key-press signal too: when it comes between the wait's check and its
+  // look at the signal, that wait ends and the next one holds. Counted from the hold on, the key
+  // that ends the pause ends exactly one wait.
+  const int before_key = waits_ended.load();
+  EXPECT_LE(before_key, 1);
   end_pause(run, 'z');  // ends the pause, used up; the wait then ends
-  ASSERT_TRUE(run.wait_until([] { return waits_ended.load() == 1; }));
+  ASSERT_TRUE(run.wait_until([&] { return waits_ended.load() == before_key + 1; }));
   ASSERT_TRUE(run.wait_for(rt::WaitState::key));
   run.close();
   ASSERT_EQ(run.wait_for_exit(), 0);
-  EXPECT_EQ(waits_ended.load(), 1);
+  EXPECT_EQ(waits_ended.load(), before_key + 1);
   EXPECT_FALSE(run.runtime().keys.pop().has_value());
 }
 
