@@ -68,6 +68,7 @@ TEST_P(EndTest, EndsTheProgramWithStatusZeroWithoutTheEndPrompt) {
       const std::optional<Screen> screen = session.screen();
       if (!screen) return;  // the window is gone
       if (screen->row(25) == kEndPrompt) end_prompt_shown = true;
+      std::this_thread::sleep_for(10ms);  // the X server serves the program too
     }
   });
   const std::optional<int> status = session.program().wait_exit(kHang);

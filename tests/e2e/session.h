@@ -18,10 +18,11 @@ using ScreenTest = std::function<bool(const Screen&)>;
 
 // A deadline that only guards against a hang: the program and the X server are far quicker even
 // on a machine where every core is busy.
-inline constexpr std::chrono::milliseconds kHang = 30s;
+inline constexpr std::chrono::milliseconds kHang = 60s;
 // A generous bound for what the program does at once (it ends within a few hundred milliseconds
-// of a close): a busy machine running every end-to-end test at once stays within it.
-inline constexpr std::chrono::milliseconds kPromptly = 5s;
+// of a close): a busy machine running every end-to-end test of a sanitizer build at once stays
+// within it.
+inline constexpr std::chrono::milliseconds kPromptly = 10s;
 
 inline constexpr char kWindowTitle[] = "Untitled";
 
