@@ -3,6 +3,7 @@
 
 #include "game.h"
 #include "headless.h"
+#include "high_score_run.h"
 #include "temp_folder.h"
 
 namespace {
@@ -74,6 +75,36 @@ void BM_WholeGameCpu(benchmark::State& state) {
   state.counters["game_thread_cpu_ms"] = cpu * 1000.0 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WholeGameCpu)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// From the window's close request to the end of the run, at a round's wait for a key, at the
+// initials prompt and at the end prompt: the figures behind the tests' generous bound
+// (test::kPromptly).
+void BM_CloseToEnd(benchmark::State& state) {
+  const auto wait = static_cast<rt::WaitState>(state.range(0));
+  for (auto _ : state) {
+    test::TempFolder folder;
+    test::set_player_score(60);
+    test::Headless run(folder.path(),
+                       wait == rt::WaitState::key ? nullptr : test::high_score_stages);
+    if (wait == rt::WaitState::end_prompt && run.wait_for(rt::WaitState::line)) {
+      run.type_text("ABC\r");
+    }
+    run.wait_for(wait);
+    const auto asked = std::chrono::steady_clock::now();
+    run.close();
+    run.wait_for_exit();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+  }
+}
+BENCHMARK(BM_CloseToEnd)
+    ->ArgName("wait")
+    ->Arg(static_cast<int>(rt::WaitState::key))
+    ->Arg(static_cast<int>(rt::WaitState::line))
+    ->Arg(static_cast<int>(rt::WaitState::end_prompt))
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,6 +34,11 @@ class KeyBuffer {
     head_.store(head + 1, std::memory_order_release);
     return key;
   }
+  // Any thread: how many keys wait in the buffer. Tests type at the program's pace with it.
+  std::size_t size() const {
+    const uint32_t head = head_.load(std::memory_order_acquire);
+    return tail_.load(std::memory_order_acquire) - head;
+  }
 
  private:
   static constexpr uint32_t kSlots = 16;  // a power of two, so the counters may wrap

@@ -91,7 +91,6 @@ void Runtime::read_keyboard_line(std::string& answer) {
   if (error_pending()) return;
   answer.clear();
   LineEditor editor(*this);
-  const WaitScope waiting(*this, WaitState::line);
   page.show_cursor(true);
   for (;;) {
     if (stopping()) break;
@@ -106,6 +105,7 @@ void Runtime::read_keyboard_line(std::string& answer) {
       print_item("", true);
       return;
     }
+    const WaitScope waiting(*this, WaitState::line);
     sleep_ms(kPollMs);
   }
   page.show_cursor(false);

@@ -23,8 +23,9 @@ namespace rt {
 // game_thread_entry, which reports the game thread finished and parks it.
 struct GameThreadStop {};
 
-// What the game thread is waiting for, if anything: the front shows the cursor during line input,
-// and tests know when a typed key will be taken.
+// What the game thread is waiting for, if anything; tests know from it when a typed key will be
+// taken. `line` holds only while the line input sleeps between its looks at the buffer, so every
+// key it took by then is handled and echoed.
 enum class WaitState : uint8_t { running, key, line, end_prompt };
 
 class Runtime;

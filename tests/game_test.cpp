@@ -160,8 +160,6 @@ TEST(WholeGame, EveryStatementOfAGameChecksWithItsOwnLineNumber) {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 std::vector<uint8_t> place_one(const std::filesystem::path& folder) {
   const std::vector<uint8_t> file = test::read_file(folder / "high score tovrane.dat");
   return std::vector<uint8_t>(file.begin() + 3, file.begin() + 15);  // the three initial codes
@@ -188,7 +186,7 @@ TEST(KeysOfTheRounds, SpacesWaitInTheBufferAndBecomeTheFirstFifteenCharacters) {
   ASSERT_EQ(run.play_rounds(' ').size(), 26u);
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
   run.type_text("ABC");
-  std::this_thread::sleep_for(30ms);
+  ASSERT_TRUE(run.wait_for_echo());
   EXPECT_EQ(run.row(1).substr(45, 18), std::string(15, ' ') + "ABC");
   run.type('\r');
   ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
@@ -214,10 +212,9 @@ TEST(KeysOfTheRounds, AWaitingEnterEndsTheAnswerBeforeThePlayerTypes) {
     for (const int key : c.round_keys) ASSERT_EQ(run.play_rounds(key, 1).size(), 1u);
     run.play_rounds(rt::Runtime::kNoKey, 26 - static_cast<int>(c.round_keys.size()));
     // The end prompt comes without any typing at the initials prompt; the Enters still waiting
-    // are thrown away there and do not end it.
+    // are thrown away there, and only a key that enters the buffer ends it.
     ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(run.runtime().wait_state(), rt::WaitState::end_prompt);
+    EXPECT_EQ(run.runtime().keys.size(), 0u);
     run.type('x');
     ASSERT_EQ(run.wait_for_exit(), 0);
     EXPECT_EQ(place_one(folder.path()), c.codes);

@@ -296,10 +296,12 @@ struct Boxes {
 };
 
 struct Fault {
-  const char* label;
+  const char* name;
   test::User user;
   void (*prepare)(const std::filesystem::path& folder);
   std::vector<Boxes> boxes;  // in order
+  // Names the case in the test list.
+  friend void PrintTo(const Fault& value, std::ostream* out) { *out << value.name; }
 };
 
 std::vector<uint32_t> errors_of(const std::vector<Boxes>& runs) {
@@ -334,63 +336,65 @@ void known_file_with_mode(const std::filesystem::path& folder, mode_t mode) {
   chmod((folder / kFileName).c_str(), mode);
 }
 
+class HighScoreFaults : public testing::TestWithParam<Fault> {};
+
 // The reads are statements 892 to 923; a new place 1 is written by statements 968 to 999.
-TEST(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
-  const bool unprivileged = test::unprivileged_user_available();
-  const Fault faults[] = {
-      {"read-only file",
-       test::User::unprivileged,
-       [](const std::filesystem::path& f) { known_file_with_mode(f, 0444); },
-       {{75, 968, 999}}},
-      {"write-only file",
-       test::User::unprivileged,
-       [](const std::filesystem::path& f) { known_file_with_mode(f, 0222); },
-       {{75, 892, 923}, {75, 968, 999}}},  // no write over what could not be read
-      {"folder that refuses creation",
-       test::User::unprivileged,
-       [](const std::filesystem::path& f) { chmod(f.c_str(), 0555); },
-       {{70, 891, 891}, {52, 892, 923}, {52, 968, 999}}},
-      {"name is a link to /dev/full",
-       test::User::self,
-       [](const std::filesystem::path& f) {
-         std::filesystem::create_symlink("/dev/full", f / kFileName);
-       },
-       {{75, 968, 999}}},
-      {"name is a folder",
-       test::User::self,
-       [](const std::filesystem::path& f) { std::filesystem::create_directory(f / kFileName); },
-       {{70, 891, 891}, {52, 892, 923}, {52, 968, 999}}},
-      {"name is a FIFO",
-       test::User::self,
-       [](const std::filesystem::path& f) { mkfifo((f / kFileName).c_str(), 0666); },
-       {{54, 892, 923}, {75, 968, 999}}},  // no write over what could not be read
-  };
-  for (const Fault& fault : faults) {
-    SCOPED_TRACE(fault.label);
-    if (fault.user == test::User::unprivileged && !unprivileged) {
-      std::cerr << "skipped (" << fault.label << "): " << test::kNoUnprivilegedUser << "\n";
-      continue;
-    }
-    test::TempFolder folder;
-    const std::filesystem::path path = folder.path();
-    const test::ChildRun child = test::run_in_child(
-        path, fault.user, [&] { return test::to_text(test::finish_game(path, 60, "ABC\r")); },
-        [&] { fault.prepare(path); });
-    ASSERT_EQ(child.end, test::ChildEnd::done) << child.problem;
-    const test::Ending ending = test::from_text(child.output);
-    EXPECT_EQ(ending.status, 0);
-    EXPECT_EQ(ending.box_errors(), errors_of(fault.boxes));
-    EXPECT_EQ(ending.box_lines(), lines_of(fault.boxes));
-    // The table shows the table in memory with the new entry, whatever the file did.
-    ASSERT_GE(ending.table.size(), 3u);
-    EXPECT_EQ(ending.table[2], row(1, "ABC", " 60"));
-    if (fault.label == std::string("read-only file") ||
-        fault.label == std::string("write-only file")) {
-      std::filesystem::permissions(path / kFileName, std::filesystem::perms::owner_all);
-      EXPECT_EQ(test::read_file(path / kFileName), kKnownTable);
-    }
+TEST_P(HighScoreFaults, EveryFailingStatementShowsItsOwnBoxAndNothingIsLost) {
+  const Fault& fault = GetParam();
+  if (fault.user == test::User::unprivileged && !test::unprivileged_user_available()) {
+    GTEST_SKIP() << test::kNoUnprivilegedUser;
+  }
+  test::TempFolder folder(test::TempFolder::Under::system_tmp);
+  const std::filesystem::path path = folder.path();
+  const test::ChildRun child = test::run_in_child(
+      path, fault.user, [&] { return test::to_text(test::finish_game(path, 60, "ABC\r")); },
+      [&] { fault.prepare(path); });
+  ASSERT_EQ(child.end, test::ChildEnd::done) << child.problem;
+  const test::Ending ending = test::from_text(child.output);
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.box_errors(), errors_of(fault.boxes));
+  EXPECT_EQ(ending.box_lines(), lines_of(fault.boxes));
+  // The table shows the table in memory with the new entry, whatever the file did.
+  ASSERT_GE(ending.table.size(), 3u);
+  EXPECT_EQ(ending.table[2], row(1, "ABC", " 60"));
+  if (fault.name == std::string("ReadOnlyFile") || fault.name == std::string("WriteOnlyFile")) {
+    std::filesystem::permissions(path / kFileName, std::filesystem::perms::owner_all);
+    EXPECT_EQ(test::read_file(path / kFileName), kKnownTable);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HighScoreFaults,
+    testing::Values(
+        Fault{"ReadOnlyFile",
+              test::User::unprivileged,
+              [](const std::filesystem::path& f) { known_file_with_mode(f, 0444); },
+              {{75, 968, 999}}},
+        Fault{"WriteOnlyFile",
+              test::User::unprivileged,
+              [](const std::filesystem::path& f) { known_file_with_mode(f, 0222); },
+              {{75, 892, 923}, {75, 968, 999}}},  // no write over what could not be read
+        Fault{"FolderThatRefusesCreation",
+              test::User::unprivileged,
+              [](const std::filesystem::path& f) { chmod(f.c_str(), 0555); },
+              {{70, 891, 891}, {52, 892, 923}, {52, 968, 999}}},
+        Fault{"NameIsALinkToDevFull",
+              test::User::self,
+              [](const std::filesystem::path& f) {
+                std::filesystem::create_symlink("/dev/full", f / kFileName);
+              },
+              {{75, 968, 999}}},
+        Fault{"NameIsAFolder",
+              test::User::self,
+              [](const std::filesystem::path& f) {
+                std::filesystem::create_directory(f / kFileName);
+              },
+              {{70, 891, 891}, {52, 892, 923}, {52, 968, 999}}},
+        Fault{"NameIsAFifo",
+              test::User::self,
+              [](const std::filesystem::path& f) { mkfifo((f / kFileName).c_str(), 0666); },
+              {{54, 892, 923}, {75, 968, 999}}}),  // no write over what could not be read
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The system refuses the read of one value (EIO). Its place and every place below it keep their
 // bytes, each refused write with a box of its own; the places above it are written as usual.
@@ -477,7 +481,7 @@ TEST(HighScoreStop, CloseWhileTheInitialsAreTypedLeavesTheFileUnchanged) {
   test::Headless run(folder.path(), test::high_score_stages);
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
   run.type_text("AB");
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_TRUE(run.wait_for_echo());
   run.close();
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_EQ(test::read_file(folder / kFileName), before);
@@ -595,9 +599,9 @@ TEST(EndPrompt, OnlyAKeyPressedAfterItEndsTheProgramAndTheFileIsClosedMeanwhile)
     EXPECT_EQ(run.screen()[2], row(1, std::string("AB") + '\0', " 60"));
     EXPECT_FALSE(file_open_in_this_process(std::filesystem::canonical(folder / kFileName)));
     EXPECT_EQ(test::read_file(folder / kFileName).size(), 159u);
-    run.type(rt::Runtime::kNoKey);  // Shift alone
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(run.wait_for_exit(std::chrono::milliseconds(0)).has_value());
+    run.type(rt::Runtime::kNoKey);  // Shift alone: only a key that enters the buffer ends it
+    EXPECT_EQ(run.runtime().keys.size(), 0u);
+    EXPECT_EQ(run.runtime().wait_state(), rt::WaitState::end_prompt);
     const auto asked = std::chrono::steady_clock::now();
     if (close) {
       run.close();
@@ -605,7 +609,7 @@ TEST(EndPrompt, OnlyAKeyPressedAfterItEndsTheProgramAndTheFileIsClosedMeanwhile)
       run.type('q');
     }
     ASSERT_EQ(run.wait_for_exit(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(250));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, test::kPromptly);
   }
 }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 std::string answer_read;  // written by the game thread, read after it has finished
 
 void reads_a_line(rt::Runtime& r) {
@@ -31,7 +29,7 @@ TEST_F(LineInput, TwoHundredFiftySixthCharacterIsIgnoredAndBackspaceStillRemoves
   std::string typed;
   for (int i = 0; i < 256; ++i) typed.push_back(static_cast<char>('a' + i % 26));
   run.type_text(typed);
-  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(run.wait_for_echo());
   // The echo starts in column 46 of row 1 and wraps: 35 + 80 + 80 + 60 characters.
   EXPECT_EQ(run.row(1).substr(45), typed.substr(0, 35));
   EXPECT_EQ(run.row(2), typed.substr(35, 80));
@@ -51,7 +49,7 @@ TEST_F(LineInput, BackspaceAcrossTheWrapAndOnAnEmptyLine) {
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
   run.type_text("\b\b");                // nothing to remove
   run.type_text(std::string(35, 'x'));  // fills row 1 to column 80: the cursor is held there
-  std::this_thread::sleep_for(30ms);
+  ASSERT_TRUE(run.wait_for_echo());
   EXPECT_EQ(run.row(2).find_first_not_of(' '), std::string::npos);
   run.type_text("y\b\bz\r");  // y wraps to row 2; both go, z takes column 80
   ASSERT_EQ(run.wait_for_exit(), 0);
@@ -84,11 +82,11 @@ TEST_F(LineInput, ReturnsAtOnceWithWhatWasTypedWhenTheProgramStops) {
   test::Headless run(folder.path(), reads_a_line);
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
   run.type_text("QR");
-  std::this_thread::sleep_for(30ms);
+  ASSERT_TRUE(run.wait_for_echo());
   const auto asked = std::chrono::steady_clock::now();
   run.close();
   ASSERT_EQ(run.wait_for_exit(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 150ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, test::kPromptly);
   EXPECT_EQ(answer_read, "QR");
 }
 

@@ -1,10 +1,12 @@
 // The generator, the time-of-day clock and the draw index they give.
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
+#include <ctime>
 
 #include "clock.h"
 #include "game.h"
+#include "headless.h"
 #include "random.h"
 
 namespace {
@@ -97,20 +99,61 @@ TEST(Clock, ReadsInStepsOfOneEighteenPointTwoSecondWithTiesToEven) {
   }
 }
 
+// Monotonic milliseconds, as the clock counts them.
+int64_t monotonic_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 TEST(Clock, CountsOnFromItsBaseAndWrapsAtMidnight) {
-  rt::SystemClock clock(86'399'990);
-  const uint32_t first = clock.milliseconds_since_midnight();
-  EXPECT_GE(first, 86'399'990u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_LT(clock.milliseconds_since_midnight(), 1000u);
+  constexpr int64_t kBase = 86'399'990;
+  constexpr int64_t kDay = rt::kMillisecondsPerDay;
+  const int64_t made_from = monotonic_ms();
+  rt::SystemClock clock(kBase);
+  const int64_t made_by = monotonic_ms();
+  // Each reading is the base plus the milliseconds since the clock was made, modulo a day; read
+  // until one has wrapped past midnight.
+  bool wrapped = false;
+  for (const int64_t deadline = made_by + 10'000; !wrapped && monotonic_ms() < deadline;) {
+    const int64_t before = monotonic_ms();
+    const int64_t reading = clock.milliseconds_since_midnight();
+    const int64_t after = monotonic_ms();
+    wrapped = reading < kBase;
+    const int64_t counted = wrapped ? reading + kDay : reading;
+    EXPECT_GE(counted, kBase + before - made_by - 1) << reading;
+    EXPECT_LE(counted, kBase + after - made_from + 1) << reading;
+  }
+  EXPECT_TRUE(wrapped);
+}
+
+// Local milliseconds since midnight by the wall clock now.
+int64_t wall_ms_since_midnight() {
+  const auto now = std::chrono::system_clock::now();
+  const time_t seconds = std::chrono::system_clock::to_time_t(now);
+  tm local{};
+  localtime_r(&seconds, &local);
+  const auto into_second =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  return (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * int64_t{1000} +
+         into_second.count();
 }
 
 TEST(Clock, StartUpTakesTheBaseWhenTheWallClockEntersANewSecond) {
+  const int64_t wall_from = wall_ms_since_midnight();
   const auto started = std::chrono::steady_clock::now();
   rt::SystemClock clock;
   const auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_LE(waited, std::chrono::milliseconds(1100));
-  EXPECT_LT(clock.milliseconds_since_midnight() % 1000, 100u);
+  const int64_t reading = clock.milliseconds_since_midnight();
+  const int64_t wall_now = wall_ms_since_midnight();
+  // At most one second, and a busy machine's delay on top.
+  EXPECT_LE(waited, std::chrono::milliseconds(1000) + test::kPromptly);
+  if (wall_now < wall_from) GTEST_SKIP() << "the wall clock passed midnight meanwhile";
+  // The base is the start of the next whole second after the start, taken when the wall clock
+  // entered it: the clock reads from there and never ahead of the wall clock (give or take the
+  // rounding to whole milliseconds).
+  EXPECT_GE(reading, (wall_from / 1000 + 1) * 1000);
+  EXPECT_LE(reading, wall_now + 5);
 }
 
 }  // namespace

@@ -26,7 +26,21 @@ std::function<void(rt::Runtime&)> answering(std::vector<BoxAnswer> answers) {
 // What the small routines below did, in order; read after the game thread has finished.
 std::vector<std::string> trail;
 std::atomic<int> statements_run{0};
-std::atomic<int> waits_ended{0};
+std::atomic<int> waits_ended{0};  // by a key press; a wait also ends when the program stops
+
+// The statement line number of the first statement check that holds for a pause, or -1. The
+// check holds once it sees the pause flag, so the trace that sees it knows the check holds.
+std::atomic<int64_t> held_at{-1};
+std::atomic<bool> key_typed{false};           // set just before the key that ends the pause
+std::atomic<bool> began_during_pause{false};  // a statement after the held one began before it
+
+void note_hold(void* runtime, uint32_t line) {
+  if (held_at.load() < 0 && static_cast<rt::Runtime*>(runtime)->words.pause_flag.load() != 0) {
+    held_at.store(line);
+  }
+}
+
+void traces_holds(rt::Runtime& r) { r.set_trace(note_hold, &r); }
 
 [[noreturn]] void end_run(rt::Runtime& r) {
   r.request_end();
@@ -46,6 +60,8 @@ void raises_inside_a_statement(rt::Runtime& r) {
 
 void counts_statements(rt::Runtime& r) {
   for (uint32_t line = 1;; ++line) {
+    const int64_t held = held_at.load();
+    if (held >= 0 && line > held && !key_typed.load()) began_during_pause = true;
     statements_run.fetch_add(1);
     r.done(line);
     rt::sleep_ms(1);
@@ -55,15 +71,25 @@ void counts_statements(rt::Runtime& r) {
 void waits_for_keys(rt::Runtime& r) {
   for (;;) {
     r.wait_for_key();
-    waits_ended.fetch_add(1);
+    if (r.words.key_press_signal.load() != 0) waits_ended.fetch_add(1);
   }
 }
 
 struct StatementCheck : ::testing::Test {
-  void SetUp() override {
+  void SetUp() override { reset(); }
+  static void reset() {
     trail.clear();
     statements_run = 0;
     waits_ended = 0;
+    held_at = -1;
+    key_typed = false;
+    began_during_pause = false;
+  }
+
+  // Types the key that ends the pause.
+  static void end_pause(test::Headless& run, int key) {
+    key_typed = true;
+    run.type(key);
   }
   test::TempFolder folder;
 };
@@ -144,16 +170,14 @@ TEST(RaiseError, NonPositiveNumbersBecomeFive) {
 }
 
 TEST_F(StatementCheck, PauseHoldsAtTheNextCheckAndTheKeyThatEndsItIsNotStored) {
-  test::Headless run(folder.path(), counts_statements);
-  while (statements_run.load() < 5) std::this_thread::sleep_for(1ms);
+  test::Headless run(folder.path(), counts_statements, traces_holds);
+  ASSERT_TRUE(run.wait_until([] { return statements_run.load() >= 5; }));
   run.runtime().pause_key();
-  std::this_thread::sleep_for(30ms);
-  const int held_at = statements_run.load();
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(statements_run.load(), held_at);
-  run.type('x');
-  std::this_thread::sleep_for(50ms);
-  EXPECT_GT(statements_run.load(), held_at);
+  ASSERT_TRUE(run.wait_until([] { return held_at.load() >= 0; }));
+  EXPECT_EQ(statements_run.load(), held_at.load());  // the next statement has not begun
+  end_pause(run, 'x');
+  ASSERT_TRUE(run.wait_until([] { return statements_run.load() > held_at.load(); }));
+  EXPECT_FALSE(began_during_pause.load());
   run.close();
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_FALSE(run.runtime().keys.pop().has_value());
@@ -161,26 +185,30 @@ TEST_F(StatementCheck, PauseHoldsAtTheNextCheckAndTheKeyThatEndsItIsNotStored) {
 
 TEST_F(StatementCheck, StopEndsTheGameThreadPromptlyAlsoDuringAPause) {
   for (const bool paused : {false, true}) {
-    test::Headless run(folder.path(), counts_statements);
-    while (statements_run.load() < 5) std::this_thread::sleep_for(1ms);
+    reset();
+    test::Headless run(folder.path(), counts_statements, traces_holds);
+    ASSERT_TRUE(run.wait_until([] { return statements_run.load() >= 5; }));
     if (paused) {
       run.runtime().pause_key();
-      std::this_thread::sleep_for(30ms);
+      ASSERT_TRUE(run.wait_until([] { return held_at.load() >= 0; }));
     }
     const auto asked = std::chrono::steady_clock::now();
     run.close();
     ASSERT_EQ(run.wait_for_exit(), 0);
     const auto took = std::chrono::steady_clock::now() - asked;
-    EXPECT_LT(took, 150ms) << "paused " << paused;
+    EXPECT_LT(took, test::kPromptly) << "paused " << paused;
   }
 }
 
 TEST_F(StatementCheck, StopRequestedWhileABoxIsOpenTakesEffectWhenItIsAnswered) {
   test::Headless run(folder.path(), raises_inside_a_statement,
                      [](rt::Runtime& r) { static_cast<test::ScriptedHost&>(r.host).hold_boxes(); });
-  while (run.host().boxes().empty()) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(run.wait_until([&run] { return !run.host().boxes().empty(); }));
   run.close();
-  std::this_thread::sleep_for(50ms);
+  // The shutdown has raised the stop flag and then the event flag, and waits for the game thread.
+  ASSERT_TRUE(run.wait_until(
+      [&run] { return run.runtime().stopping() && run.runtime().words.event_flag.load() != 0; }));
+  EXPECT_EQ(run.runtime().words.finished.load() & rt::kGameThreadFinished, 0u);
   EXPECT_FALSE(run.wait_for_exit(0ms).has_value());
   run.host().release();  // Yes: the next statement runs, and its check stops the thread
   ASSERT_EQ(run.wait_for_exit(), 0);
@@ -191,17 +219,19 @@ TEST_F(StatementCheck, WaitForKeyEndsOnlyOnAKeyPressedAfterItBegan) {
   // A key pressed before the wait began does not end it; it stays in the buffer.
   test::Headless run(folder.path(), waits_for_keys, [](rt::Runtime& r) { r.key_down('a'); });
   ASSERT_TRUE(run.wait_for(rt::WaitState::key));
-  std::this_thread::sleep_for(40ms);
+  // The wait cleared the key-press signal as it began, and only the signal ends it.
+  EXPECT_EQ(run.runtime().words.key_press_signal.load(), 0);
   EXPECT_EQ(waits_ended.load(), 0);
   run.type(rt::Runtime::kNoKey);  // Shift alone ends it and stores nothing
-  std::this_thread::sleep_for(40ms);
+  ASSERT_TRUE(run.wait_until([] { return waits_ended.load() == 1; }));
   ASSERT_TRUE(run.wait_for(rt::WaitState::key));
   run.type('b');
-  std::this_thread::sleep_for(40ms);
+  ASSERT_TRUE(run.wait_until([] { return waits_ended.load() == 2; }));
+  ASSERT_TRUE(run.wait_for(rt::WaitState::key));
   const auto asked = std::chrono::steady_clock::now();
   run.close();
   ASSERT_EQ(run.wait_for_exit(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 150ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, test::kPromptly);
   EXPECT_EQ(waits_ended.load(), 2);
   EXPECT_EQ(run.runtime().keys.pop(), rt::KeyCode{'a'});
   EXPECT_EQ(run.runtime().keys.pop(), rt::KeyCode{'b'});
@@ -209,15 +239,22 @@ TEST_F(StatementCheck, WaitForKeyEndsOnlyOnAKeyPressedAfterItBegan) {
 }
 
 TEST_F(StatementCheck, PauseDuringWaitForKeyHoldsAndTheEndingKeyGoesOn) {
-  test::Headless run(folder.path(), waits_for_keys);
+  test::Headless run(folder.path(), waits_for_keys, traces_holds);
   ASSERT_TRUE(run.wait_for(rt::WaitState::key));
   run.runtime().pause_key();
-  std::this_thread::sleep_for(40ms);
-  run.type('z');  // ends the pause, used up; the wait then ends
-  std::this_thread::sleep_for(40ms);
+  ASSERT_TRUE(run.wait_until([] { return held_at.load() >= 0; }));  // the wait's check holds
+  EXPECT_EQ(held_at.load(), 0);
+  // The Pause key sets the key-press signal too: when it comes between the wait's check and its
+  // look at the signal, that wait ends and the next one holds. Counted from the hold on, the key
+  // that ends the pause ends exactly one wait.
+  const int before_key = waits_ended.load();
+  EXPECT_LE(before_key, 1);
+  end_pause(run, 'z');  // ends the pause, used up; the wait then ends
+  ASSERT_TRUE(run.wait_until([&] { return waits_ended.load() == before_key + 1; }));
+  ASSERT_TRUE(run.wait_for(rt::WaitState::key));
   run.close();
   ASSERT_EQ(run.wait_for_exit(), 0);
-  EXPECT_EQ(waits_ended.load(), 1);
+  EXPECT_EQ(waits_ended.load(), before_key + 1);
   EXPECT_FALSE(run.runtime().keys.pop().has_value());
 }
 

@@ -5,14 +5,14 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "game_screens.h"
 
 namespace e2e {
 namespace {
-
-constexpr auto kEndsWithin = 500ms;
 
 enum class Stage { round_wait, initials_prompt, end_prompt };
 enum class Trigger { close_request, ctrl_break, ctrl_scroll_lock, alt_f4 };
@@ -59,17 +59,25 @@ TEST_P(EndTest, EndsTheProgramWithStatusZeroWithoutTheEndPrompt) {
 
   const auto pulled = std::chrono::steady_clock::now();
   pull(session, end.trigger);
-  std::optional<int> status;
+  // The screen is watched on a thread of its own, so that reading it does not delay the moment
+  // the end is seen.
+  std::atomic<bool> ended{false};
   bool end_prompt_shown = false;
-  while (!(status = session.program().wait_exit(5ms)) &&
-         std::chrono::steady_clock::now() - pulled < 5s) {
-    const std::optional<Screen> screen = session.screen();
-    if (screen && screen->row(25) == kEndPrompt) end_prompt_shown = true;
-  }
+  std::thread watcher([&] {
+    while (!ended.load()) {
+      const std::optional<Screen> screen = session.screen();
+      if (!screen) return;  // the window is gone
+      if (screen->row(25) == kEndPrompt) end_prompt_shown = true;
+      std::this_thread::sleep_for(10ms);  // the X server serves the program too
+    }
+  });
+  const std::optional<int> status = session.program().wait_exit(kHang);
   const auto took = std::chrono::steady_clock::now() - pulled;
+  ended = true;
+  watcher.join();
 
   EXPECT_EQ(status, 0);
-  EXPECT_LT(took, kEndsWithin) << std::chrono::duration_cast<std::chrono::milliseconds>(took);
+  EXPECT_LT(took, kPromptly) << std::chrono::duration_cast<std::chrono::milliseconds>(took);
   const std::filesystem::path file = session.program().high_score_file();
   switch (end.stage) {
     case Stage::round_wait:

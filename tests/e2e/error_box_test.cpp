@@ -17,7 +17,6 @@ namespace {
 constexpr char kBoxTitle[] = "Unhandled Error #75";
 constexpr int kFirstWrite = 968;  // a new place 1 is written by statements 968 to 999
 constexpr int kLastWrite = 999;
-constexpr auto kEndsWithin = 500ms;
 
 std::vector<std::string> box_text(int line) {
   return {"Line: " + std::to_string(line) + " (in main module)", "Path/File access error",
@@ -25,10 +24,10 @@ std::vector<std::string> box_text(int line) {
 }
 
 // The newest box titled `title` (another window than `previous`), once it shows `text`, with the
-// keyboard focus; None when none comes within 5 s.
+// keyboard focus; None when none comes before the hang guard.
 Window find_box(XClient& x, const std::string& title, const std::vector<std::string>& text,
                 Window previous = None) {
-  const auto end = std::chrono::steady_clock::now() + 5s;
+  const auto end = std::chrono::steady_clock::now() + kHang;
   while (std::chrono::steady_clock::now() < end) {
     for (Window box : x.windows_titled(title)) {
       const std::optional<Image> image = x.grab(box);
@@ -67,7 +66,7 @@ class ErrorBoxTest : public testing::Test {
   // Waits for the end of the program; the time it took from now.
   std::chrono::milliseconds wait_for_exit(std::optional<int>& status) {
     const auto from = std::chrono::steady_clock::now();
-    status = session_.program().wait_exit(5s);
+    status = session_.program().wait_exit(kHang);
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                  from);
   }
@@ -86,7 +85,7 @@ TEST_F(ErrorBoxTest, YesGoesOnWithTheNextStatementUpToTheTable) {
   const Screen table = session_.wait_for(is_table);
   EXPECT_EQ(table.row(3).substr(0, 15), "#1 ABC score : ");  // the entry is in memory only
   session_.x().tap(XK_space);
-  EXPECT_EQ(session_.program().wait_exit(2s), 0);
+  EXPECT_EQ(session_.program().wait_exit(kHang), 0);
 }
 
 enum class NoBy { tab, arrow, mouse };
@@ -119,7 +118,7 @@ TEST_P(NoTest, NoEndsTheProgramWithStatusZero) {
     }
   }
   std::optional<int> status;
-  EXPECT_LT(wait_for_exit(status), kEndsWithin);
+  EXPECT_LT(wait_for_exit(status), kPromptly);
   EXPECT_EQ(status, 0);
 }
 
@@ -145,7 +144,13 @@ TEST_F(ErrorBoxTest, ACloseRequestTakesEffectWhenTheBoxIsAnswered) {
   const Window box = box_for(kFirstWrite);
   ASSERT_NE(box, None);
   session_.x().send_close_request(session_.window());
-  EXPECT_FALSE(session_.program().wait_exit(300ms));
+  // The request was taken once the main window is gone; the program lives on with its box.
+  const auto end = std::chrono::steady_clock::now() + kHang;
+  while (session_.x().exists(session_.window()) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_FALSE(session_.x().exists(session_.window())) << "the close request was not taken";
+  EXPECT_FALSE(session_.program().wait_exit(0ms));
   EXPECT_TRUE(session_.x().exists(box));
 
   session_.x().focus(box);
@@ -154,11 +159,11 @@ TEST_F(ErrorBoxTest, ACloseRequestTakesEffectWhenTheBoxIsAnswered) {
   const auto from = std::chrono::steady_clock::now();
   std::optional<int> status;
   bool further_box = false;
-  while (!status && std::chrono::steady_clock::now() - from < 5s) {
+  while (!status && std::chrono::steady_clock::now() - from < kHang) {
     for (Window other : session_.x().windows_titled(kBoxTitle)) further_box |= other != box;
     status = session_.program().wait_exit(10ms);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - from, kEndsWithin);
+  EXPECT_LT(std::chrono::steady_clock::now() - from, kPromptly);
   EXPECT_FALSE(further_box);
   EXPECT_EQ(status, 0);
 }
@@ -174,7 +179,7 @@ TEST(OpeningTest, AFolderWithTheFilesNameIsPermissionDenied) {
   ASSERT_NE(box, None) << "no box for error 70 at the opening";
   session.x().tap(XK_Tab);  // No
   session.x().tap(XK_Return);
-  EXPECT_EQ(session.program().wait_exit(5s), 0);
+  EXPECT_EQ(session.program().wait_exit(kHang), 0);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(WholeGame, PlaysTwentySixRoundsEntersTheInitialsAndShowsTheTable) {
   EXPECT_EQ(table.cursor, -1);
 
   session.x().tap(XK_space);
-  EXPECT_EQ(session.program().wait_exit(2s), 0);
+  EXPECT_EQ(session.program().wait_exit(kHang), 0);
   EXPECT_EQ(test::read_file(session.program().high_score_file()), file);
 }
 

@@ -3,8 +3,6 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "game_screens.h"
 
 namespace e2e {
@@ -20,6 +18,8 @@ struct PauseCase {
 
 class PauseTest : public testing::TestWithParam<PauseCase> {};
 
+constexpr auto kWatchFor = 500ms;
+
 TEST_P(PauseTest, HoldsTheGameAndUsesUpTheKeyThatEndsIt) {
   Session session;
   session.start();
@@ -30,8 +30,11 @@ TEST_P(PauseTest, HoldsTheGameAndUsesUpTheKeyThatEndsIt) {
   } else {
     session.x().tap(GetParam().key, {GetParam().held});
   }
-  std::this_thread::sleep_for(500ms);  // any other key ends the round wait within ~40 ms
-  EXPECT_EQ(session.screen(), first);
+  // The report stays while paused; any other key would end the round wait at once. Nothing else
+  // shows whether the program took the pause, so the screen is watched for a while.
+  const std::optional<Screen> changed =
+      session.find([&](const Screen& s) { return s != first; }, kWatchFor);
+  EXPECT_FALSE(changed.has_value());
 
   session.press_until(XK_x, [&](const Screen& s) {
     const std::optional<RoundReport> next = read_report(s);

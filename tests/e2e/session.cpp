@@ -6,11 +6,9 @@
 namespace e2e {
 
 namespace {
-constexpr auto kWindowTimeout = 5s;
 constexpr auto kSteadyFor = 80ms;  // longer than two pictures of the render loop
 constexpr auto kLookStep = 10ms;
-constexpr auto kPressAgainAfter = 1s;
-constexpr auto kPressTimeout = 5s;
+constexpr auto kPressAgainAfter = 5s;
 constexpr int kPictureWidth = 640;  // drawn 1:1, centred in the window (full screen too)
 constexpr int kPictureHeight = 400;
 }  // namespace
@@ -19,7 +17,7 @@ Session::Session() : x_(server_.display_name()) {}
 
 void Session::start() {
   program_.start(server_.display_name());
-  window_ = x_.wait_for_window(kWindowTitle, kWindowTimeout);
+  window_ = x_.wait_for_window(kWindowTitle, kHang);
   if (window_ == None) throw std::runtime_error("the program's window did not appear");
   x_.move_to(window_, 0, 0);
   x_.focus(window_);
@@ -61,10 +59,18 @@ Screen Session::wait_for(const ScreenTest& wanted, std::chrono::milliseconds tim
 
 Screen Session::press_until(KeySym key, const ScreenTest& wanted,
                             std::initializer_list<KeySym> held) {
-  const auto end = std::chrono::steady_clock::now() + kPressTimeout;
+  const std::optional<Screen> before = screen();
+  bool changed = false;
+  const ScreenTest watched = [&](const Screen& now) {
+    changed = changed || !before || now != *before;
+    return wanted(now);
+  };
+  const auto end = std::chrono::steady_clock::now() + kHang;
   while (std::chrono::steady_clock::now() < end) {
     x_.tap(key, held);
-    if (const std::optional<Screen> found = find(wanted, kPressAgainAfter)) return *found;
+    do {
+      if (const std::optional<Screen> found = find(watched, kPressAgainAfter)) return *found;
+    } while (changed && std::chrono::steady_clock::now() < end);
   }
   throw std::runtime_error("the key did not bring the expected screen; " + shown());
 }

@@ -16,6 +16,14 @@ namespace e2e {
 using namespace std::chrono_literals;
 using ScreenTest = std::function<bool(const Screen&)>;
 
+// A deadline that only guards against a hang: the program and the X server are far quicker even
+// on a machine where every core is busy.
+inline constexpr std::chrono::milliseconds kHang = 60s;
+// A generous bound for what the program does at once (it ends within a few hundred milliseconds
+// of a close): a busy machine running every end-to-end test of a sanitizer build at once stays
+// within it.
+inline constexpr std::chrono::milliseconds kPromptly = 10s;
+
 inline constexpr char kWindowTitle[] = "Untitled";
 
 class Session {
@@ -38,10 +46,11 @@ class Session {
   // when that does not happen within `timeout`.
   std::optional<Screen> find(const ScreenTest& wanted, std::chrono::milliseconds timeout);
   // As `find`, but throws when the screen does not come.
-  Screen wait_for(const ScreenTest& wanted, std::chrono::milliseconds timeout = 5s);
-  // Taps `key` (with `held` down) and waits for a screen that `wanted` accepts; taps again each
-  // second while none comes, since a key pressed just before the program begins waiting does not
-  // end the wait.
+  Screen wait_for(const ScreenTest& wanted, std::chrono::milliseconds timeout = kHang);
+  // Taps `key` (with `held` down) and waits for a screen that `wanted` accepts. A key pressed
+  // just before the program began waiting does not end the wait: while the screen stays exactly
+  // as it was, the key is tapped again every few seconds. Once the screen changed, the key was
+  // taken and is never tapped twice.
   Screen press_until(KeySym key, const ScreenTest& wanted, std::initializer_list<KeySym> held = {});
 
  private:

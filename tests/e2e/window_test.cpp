@@ -14,9 +14,9 @@ constexpr Size kScreenSize{1024, 768};  // the test's X server
 
 bool shows_report(const Screen& screen) { return read_report(screen).has_value(); }
 
-// Waits up to two seconds for `window` to take `size`.
+// Waits for `window` to take `size`; false when it does not (a hang).
 bool takes_size(XClient& x, Window window, Size size) {
-  const auto end = std::chrono::steady_clock::now() + 2s;
+  const auto end = std::chrono::steady_clock::now() + kHang;
   while (x.size(window) != size) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(10ms);
@@ -29,7 +29,7 @@ TEST(Window, IsTitledUntitledAndShowsTheTextScreenAtSixHundredFortyByFourHundred
   session.start();
   EXPECT_EQ(session.x().title(session.window()), "Untitled");
   EXPECT_EQ(session.x().size(session.window()), kWindowSize);
-  EXPECT_TRUE(session.find(shows_report, 5s));
+  EXPECT_TRUE(session.find(shows_report, kHang));
 }
 
 TEST(Window, TakesBackItsSizeWhenResized) {
@@ -46,12 +46,12 @@ TEST(Window, AltEnterSwitchesToFullScreenAndBack) {
 
   session.x().tap(XK_Return, {XK_Alt_L});
   ASSERT_TRUE(takes_size(session.x(), session.window(), kScreenSize));
-  EXPECT_TRUE(session.find(shows_report, 5s));
+  EXPECT_TRUE(session.find(shows_report, kHang));
 
   session.x().tap(XK_Return, {XK_Alt_L});
   ASSERT_TRUE(takes_size(session.x(), session.window(), kWindowSize));
   session.x().move_to(session.window(), 0, 0);
-  EXPECT_TRUE(session.find(shows_report, 5s));
+  EXPECT_TRUE(session.find(shows_report, kHang));
 }
 
 // Where the window cannot be had: no display at all, or a display without any OpenGL mode.
@@ -68,7 +68,7 @@ TEST_P(NoWindowTest, TheProgramEndsWithStatusOneAndSaysWhy) {
   if (GetParam().bits != 0) server.emplace(GetParam().bits);
   Program program;
   program.start(server ? server->display_name() : "");
-  EXPECT_EQ(program.wait_exit(5s), 1);
+  EXPECT_EQ(program.wait_exit(kHang), 1);
   EXPECT_EQ(program.error_output().rfind("cardgame: cannot open the window: ", 0), 0u)
       << program.error_output();
 }

@@ -5,6 +5,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +15,7 @@ namespace e2e {
 namespace {
 
 constexpr std::chrono::milliseconds kLookStep{5};
+constexpr int kHostByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 
 // Failed requests (on windows that went away meanwhile) are noted, not fatal.
 int g_failed_requests = 0;
@@ -174,9 +177,19 @@ std::optional<Image> XClient::grab_top(Window window, int height) {
   }
   Image grabbed{extent.width, extent.height, {}};
   grabbed.pixels.reserve(static_cast<std::size_t>(extent.width) * extent.height);
+  // 32-bit pixels in this machine's byte order are read straight from the data (the usual case,
+  // and XGetPixel per pixel costs a call each); anything else through XGetPixel.
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == kHostByteOrder;
   for (int y = 0; y < extent.height; ++y) {
+    const char* line = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
     for (int x = 0; x < extent.width; ++x) {
-      grabbed.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+      uint32_t pixel = 0;
+      if (direct) {
+        std::memcpy(&pixel, line + 4 * static_cast<std::ptrdiff_t>(x), sizeof pixel);
+      } else {
+        pixel = static_cast<uint32_t>(XGetPixel(image, x, y));
+      }
+      grabbed.pixels.push_back(pixel & 0xFFFFFF);
     }
   }
   XDestroyImage(image);

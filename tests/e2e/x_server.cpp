@@ -12,7 +12,7 @@
 namespace e2e {
 
 namespace {
-constexpr int kStartTimeoutMs = 10000;
+constexpr int kStartTimeoutMs = 30000;  // a hang
 }
 
 // Xvfb picks the first free display itself (-displayfd) and writes its number to the pipe once

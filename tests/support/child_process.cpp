@@ -50,6 +50,8 @@ void send_all(int out, const std::string& text) {
                              const std::function<void()>& prepare) {
   try {
     chmod(folder.c_str(), 0777);  // reachable and writable by the unprivileged user
+    // The test's own working directory (the build tree) may be closed to that user.
+    if (chdir(folder.c_str()) != 0) _exit(kFailedStatus);
     if (prepare) prepare();
     if (!become(user, folder)) _exit(kCannotDropStatus);
     send_all(out, body());
@@ -118,7 +120,7 @@ ChildRun run_in_child(const std::filesystem::path& folder, User user,
 }
 
 bool unprivileged_user_available() {
-  TempFolder folder;
+  TempFolder folder(TempFolder::Under::system_tmp);
   return run_in_child(folder.path(), User::unprivileged, [] { return std::string(); }).end ==
          ChildEnd::done;
 }

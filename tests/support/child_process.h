@@ -26,10 +26,11 @@ ChildRun run_in_child(const std::filesystem::path& folder, User user,
                       const std::function<void()>& prepare = {},
                       std::chrono::seconds deadline = std::chrono::seconds(20));
 
-// Whether a child can become the unprivileged user and still reach a test folder.
+// Whether a child can become the unprivileged user and still reach a test folder made under the
+// system's /tmp (TempFolder::Under::system_tmp).
 bool unprivileged_user_available();
 inline constexpr const char* kNoUnprivilegedUser =
     "cannot run as uid/gid 65534 (nobody) with the test folder reachable (no CAP_SETUID, or "
-    "TMPDIR not searchable by that user), and as root permission bits refuse nothing";
+    "/tmp not searchable by that user), and as root permission bits refuse nothing";
 
 }  // namespace test

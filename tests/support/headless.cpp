@@ -1,5 +1,6 @@
 #include "headless.h"
 
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <time.h>
 
@@ -88,20 +89,34 @@ void Headless::watch() {
   ended_.store(true);
 }
 
-bool Headless::wait_for(rt::WaitState state, std::chrono::milliseconds timeout) {
+bool Headless::wait_until(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (runtime_.wait_state() != state) {
+  while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(1ms);
   }
   return true;
 }
 
+bool Headless::wait_for(rt::WaitState state, std::chrono::milliseconds timeout) {
+  return wait_until([&] { return runtime_.wait_state() == state; }, timeout);
+}
+
 void Headless::type_text(std::string_view text) {
   for (const char c : text) {
+    if (!wait_until([this] { return runtime_.keys.size() < rt::KeyBuffer::kCapacity; })) {
+      ADD_FAILURE() << "the type-ahead buffer stayed full: nothing takes the typed keys";
+      return;
+    }
     type(static_cast<uint8_t>(c));
-    std::this_thread::sleep_for(1ms);  // a fast typist: the line input empties the buffer in time
   }
+}
+
+bool Headless::wait_for_echo() {
+  // The buffer first: once it is empty, the line input's next sleep comes after the last key.
+  return wait_until(
+      [this] { return runtime_.keys.size() == 0 && runtime_.wait_state() == rt::WaitState::line; });
 }
 
 std::string Headless::row(int row) const {
@@ -129,12 +144,10 @@ std::vector<std::vector<std::string>> Headless::play_rounds(int key, int rounds)
     type(key);
     // The wait is over once the game runs on, or once the next wait has begun (it clears the
     // key-press signal that this key set).
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (runtime_.wait_state() == rt::WaitState::key &&
-           runtime_.words.key_press_signal.load() != 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(1ms);
-    }
+    wait_until([this] {
+      return runtime_.wait_state() != rt::WaitState::key ||
+             runtime_.words.key_press_signal.load() == 0;
+    });
   }
   return screens;
 }
@@ -150,11 +163,7 @@ double Headless::game_thread_cpu_seconds() {
 }
 
 std::optional<int> Headless::wait_for_exit(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!ended_.load()) {
-    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-    std::this_thread::sleep_for(1ms);
-  }
+  if (!wait_until([this] { return ended_.load(); }, timeout)) return std::nullopt;
   return host_.exit_status();
 }
 

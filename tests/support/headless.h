@@ -20,6 +20,11 @@ namespace test {
 
 using namespace std::chrono_literals;
 
+// A generous bound for what the program does at once (a stop within a few milliseconds, the end
+// prompt's look every 100 ms): a busy machine stays well within it. The tight figures are
+// measured by bench/game_bench.cpp.
+inline constexpr std::chrono::milliseconds kPromptly = 2s;
+
 struct RecordedBox {
   std::string title;
   std::string text;
@@ -83,11 +88,18 @@ class Headless {
   ScriptedHost& host() { return host_; }
   FixedClock& clock() { return clock_; }
 
+  // Waits until `condition` holds; false when it does not within `timeout` (a hang).
+  bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
   // Waits until the game thread waits for `state`; false on timeout.
   bool wait_for(rt::WaitState state, std::chrono::milliseconds timeout = 10s);
-  // Types a key as the window thread would; rt::Runtime::kNoKey for Shift, Ctrl or Alt alone.
+  // Types a key as the window thread would; rt::Runtime::kNoKey for Shift, Ctrl or Alt alone. A
+  // full type-ahead buffer drops it.
   void type(int key) { runtime_.key_down(key); }
+  // Types `text` at the program's pace: each key waits until the type-ahead buffer has room.
   void type_text(std::string_view text);
+  // Waits until the line input has taken every typed key, echoed it and waits for more; false on
+  // timeout.
+  bool wait_for_echo();
   // Row 1 to 25 as 80 characters.
   std::string row(int row) const;
   // Rows 1 to 25, trailing blanks removed, one string each.

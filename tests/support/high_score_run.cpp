@@ -90,24 +90,22 @@ Ending finish_game(const std::filesystem::path& folder, float player_score,
     static_cast<ScriptedHost&>(runtime.host).script(answers);
     trace.attach(runtime);
   });
+  // Waits until the game waits for `state`, or for the end prompt, or the program ended.
   const auto waits_for = [&run](rt::WaitState state) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    for (;;) {
-      const rt::WaitState now = run.runtime().wait_state();
-      if (now == state) return true;
-      if (now == rt::WaitState::end_prompt || run.wait_for_exit(0ms) ||
-          std::chrono::steady_clock::now() > deadline) {
-        return false;
-      }
-      std::this_thread::sleep_for(1ms);
-    }
+    rt::WaitState now = rt::WaitState::running;
+    run.wait_until(
+        [&] {
+          now = run.runtime().wait_state();
+          return now == state || now == rt::WaitState::end_prompt || run.wait_for_exit(0ms);
+        },
+        20s);
+    return now == state;
   };
   if (waits_for(rt::WaitState::line)) {
     ending.prompt = run.screen();
     const std::size_t enter = answer.find('\r');
     run.type_text(answer.substr(0, enter));
-    // The line input looks every 10 ms; a bell holds it for 250 ms.
-    std::this_thread::sleep_for(answer.find('\a') == std::string::npos ? 50ms : 400ms);
+    run.wait_for_echo();
     ending.typed = run.screen();
     if (enter != std::string::npos) run.type_text(answer.substr(enter));
   }

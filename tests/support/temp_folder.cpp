@@ -1,5 +1,6 @@
 #include "temp_folder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -7,9 +8,10 @@
 
 namespace test {
 
-TempFolder::TempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/cardgame-test-XXXXXX";
+TempFolder::TempFolder(Under under) {
+  const char* tmpdir = under == Under::tmpdir ? std::getenv("TMPDIR") : nullptr;
+  std::string pattern =
+      std::string(tmpdir && *tmpdir ? tmpdir : P_tmpdir) + "/cardgame-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh folder under $TMPDIR (or /tmp) for one test, removed with everything in it at the end.
+// A fresh folder for one test, removed with everything in it at the end.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,7 +9,10 @@ namespace test {
 
 class TempFolder {
  public:
-  TempFolder();
+  // Where the folder is made: under $TMPDIR (or /tmp), or under the system's /tmp whatever
+  // $TMPDIR says, where an unprivileged user can reach it.
+  enum class Under { tmpdir, system_tmp };
+  explicit TempFolder(Under under = Under::tmpdir);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
