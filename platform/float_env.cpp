@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <new>
 
 #include "errors.h"
@@ -18,21 +19,25 @@ namespace rt {
 
 namespace {
 
-Runtime* signalled_runtime = nullptr;  // the runtime whose game thread installed the handlers
-pthread_t installing_thread;           // takes the signals of threads without a landing
+// Set by the game thread's start-up, read by whichever thread runs out of memory or takes the
+// signal: atomic, and lock-free, so a signal handler may read them.
+std::atomic<Runtime*> signalled_runtime{nullptr};  // the runtime that installed the handlers
+std::atomic<pthread_t> installing_thread{};        // takes the signals of threads without a landing
+static_assert(std::atomic<pthread_t>::is_always_lock_free);
 thread_local sigjmp_buf* landing = nullptr;
 
 // Does only what is safe in a signal handler.
 void float_exception_handler(int signal, siginfo_t* info, void*) {
   if (landing != nullptr) siglongjmp(*landing, 1);
-  if (!pthread_equal(pthread_self(), installing_thread)) pthread_kill(installing_thread, signal);
+  const pthread_t installer = installing_thread.load();
+  if (!pthread_equal(pthread_self(), installer)) pthread_kill(installer, signal);
   // The instruction that raised it cannot be run again: this thread waits for the process end.
   if (info->si_code > 0) {
     for (;;) pause();
   }
 }
 
-void out_of_memory_handler() { signalled_runtime->raise_error(kOutOfMemory); }
+void out_of_memory_handler() { signalled_runtime.load()->raise_error(kOutOfMemory); }
 
 }  // namespace
 
