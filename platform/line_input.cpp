@@ -8,7 +8,6 @@ namespace rt {
 namespace {
 
 constexpr std::size_t kMaxLineLength = 255;  // quote characters count too
-constexpr int kPollMs = 10;
 constexpr std::size_t kTabWidth = 8;
 constexpr uint8_t kBell = 7, kBackspace = 8, kTab = 9, kEnter = 13, kQuote = '"', kComma = ',';
 
@@ -93,22 +92,18 @@ void Runtime::read_keyboard_line(std::string& answer) {
   LineEditor editor(*this);
   const WaitScope waiting(*this, WaitState::line);
   page.show_cursor(true);
-  for (;;) {
-    if (stopping()) break;
-    bool entered = false;
+  bool entered = false;
+  words.game_bell.wait_for([&] {
+    if (stopping()) return true;
     while (const std::optional<KeyCode> key = keys.pop()) {
       entered = !editor.take(*key);
       answer = editor.answer();
-      if (entered) break;
+      if (entered) return true;
     }
-    if (entered) {
-      page.show_cursor(false);
-      print_item("", true);
-      return;
-    }
-    sleep_ms(kPollMs);
-  }
+    return false;
+  });
   page.show_cursor(false);
+  if (entered) print_item("", true);
 }
 
 }  // namespace rt
