@@ -90,10 +90,9 @@ void Runtime::read_keyboard_line(std::string& answer) {
   if (error_pending()) return;
   answer.clear();
   LineEditor editor(*this);
-  const WaitScope waiting(*this, WaitState::line);
   page.show_cursor(true);
   bool entered = false;
-  words.game_bell.wait_for([&] {
+  const auto look = [&] {
     if (stopping()) return true;
     while (const std::optional<KeyCode> key = keys.pop()) {
       entered = !editor.take(*key);
@@ -101,7 +100,13 @@ void Runtime::read_keyboard_line(std::string& answer) {
       if (entered) return true;
     }
     return false;
-  });
+  };
+  // The keys typed ahead are taken before the game thread counts as waiting for the line, so a
+  // key pressed once it waits is never dropped by a buffer still full of them.
+  if (!look()) {
+    const WaitScope waiting(*this, WaitState::line);
+    words.game_bell.wait_for(look);
+  }
   page.show_cursor(false);
   if (entered) print_item("", true);
 }
