@@ -8,6 +8,7 @@
 namespace {
 
 void no_beep() {}
+rt::Bell changes;  // nothing sleeps on it here
 
 // A page with a character in every cell, the same one in each.
 void fill(rt::TextPage& page, uint8_t character) {
@@ -20,8 +21,8 @@ void fill(rt::TextPage& page, uint8_t character) {
 }
 
 void BM_PictureOfAChangedPage(benchmark::State& state) {
-  rt::TextPage letters(no_beep);
-  rt::TextPage blanks(no_beep);
+  rt::TextPage letters(no_beep, changes);
+  rt::TextPage blanks(no_beep, changes);
   fill(letters, 'W');
   window::PictureMaker maker;
   bool shown_letters = false;
@@ -34,7 +35,7 @@ void BM_PictureOfAChangedPage(benchmark::State& state) {
 BENCHMARK(BM_PictureOfAChangedPage)->Unit(benchmark::kMicrosecond);
 
 void BM_PictureOfAnUnchangedPage(benchmark::State& state) {
-  rt::TextPage page(no_beep);
+  rt::TextPage page(no_beep, changes);
   fill(page, 'W');
   window::PictureMaker maker;
   maker.update(page);

@@ -1,5 +1,6 @@
 #include "clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 #include "runtime.h"
@@ -25,17 +26,24 @@ uint64_t local_ms_since_midnight(time_t seconds) {
          kMsPerSecond;
 }
 
+timespec wall_clock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
 // Waits until the wall clock enters a new second, at most one second of real time; returns the
-// local milliseconds since midnight of that moment.
+// local milliseconds since midnight of that moment. One sleep reaches the next second; 1 ms steps
+// follow only while the wall clock has not got there (it was set back, or does not move).
 uint64_t wait_for_next_second() {
-  const time_t start = time(nullptr);
+  timespec now = wall_clock();
+  const time_t start = now.tv_sec;
   const uint64_t give_up = monotonic_ms() + kMsPerSecond;
-  time_t now = start;
-  while (now == start && monotonic_ms() < give_up) {
-    sleep_ms(1);
-    now = time(nullptr);
+  timespec rest{0, 1'000'000'000L - now.tv_nsec};
+  while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
   }
-  return local_ms_since_midnight(now);
+  while ((now = wall_clock()).tv_sec == start && monotonic_ms() < give_up) sleep_ms(1);
+  return local_ms_since_midnight(now.tv_sec);
 }
 
 }  // namespace

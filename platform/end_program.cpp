@@ -3,10 +3,6 @@
 
 namespace rt {
 
-namespace {
-constexpr int kEndPromptPollMs = 100;
-}
-
 void Runtime::end_program() {
   files.close_all();
   page.set_print_area(TextPage::kRows, TextPage::kRows);
@@ -16,13 +12,12 @@ void Runtime::end_program() {
   }
   {
     const WaitScope waiting(*this, WaitState::end_prompt);
-    for (;;) {
-      sleep_ms(kEndPromptPollMs);
+    words.game_bell.wait_for([this] {
       if (stopping()) stop_game_thread();
-      if (keys.pop()) break;
-    }
+      return keys.pop().has_value();  // only a key that enters the buffer
+    });
   }
-  words.program_ended.store(1, std::memory_order_release);
+  request_end();
   stop_game_thread();
 }
 

@@ -76,7 +76,7 @@ void Runtime::raise_error(int32_t number) {
 void Runtime::statement_check(uint32_t line) {
   words.event_flag.exchange(0, std::memory_order_acq_rel);
   if (trace_ != nullptr) trace_(trace_context_, line);
-  while (!stopping() && words.pause_flag.load(std::memory_order_acquire) != 0) sleep_ms(10);
+  hold_while_paused();
   if (stopping()) {
     if (!stop_deferred_) stop_game_thread();
     // The stop waits for the end of the deferral. The player asked to quit: what fails meanwhile
@@ -88,10 +88,17 @@ void Runtime::statement_check(uint32_t line) {
   if (error != 0) show_error_box(line, error);
 }
 
+void Runtime::hold_while_paused() {
+  if (!paused() || stopping()) return;
+  const WaitScope waiting(*this, WaitState::pause);
+  words.game_bell.wait_for([this] { return stopping() || !paused(); });
+}
+
 void Runtime::show_error_box(uint32_t line, uint32_t error) {
   const BoxTexts box = error_box_texts(error, line);
+  const WaitScope waiting(*this, WaitState::box);
   if (host.message_box(box.title, box.text, BoxStyle::yes_no_system_modal) == BoxAnswer::no) {
-    words.program_ended.store(1, std::memory_order_release);
+    request_end();
     // The error stays pending: the shutdown leaves the files to the end of the process.
     stop_game_thread();
   }

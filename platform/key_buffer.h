@@ -34,7 +34,7 @@ class KeyBuffer {
     head_.store(head + 1, std::memory_order_release);
     return key;
   }
-  // Any thread: how many keys wait in the buffer. Tests type at the program's pace with it.
+  // Any thread: how many keys wait in the buffer.
   std::size_t size() const {
     const uint32_t head = head_.load(std::memory_order_acquire);
     return tail_.load(std::memory_order_acquire) - head;

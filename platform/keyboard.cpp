@@ -10,6 +10,7 @@ void Runtime::key_down(int key) {
     keys.push(static_cast<KeyCode>(key));  // a full buffer drops the key
   }
   words.key_press_signal.store(1, std::memory_order_release);
+  words.game_bell.ring();
 }
 
 // The pause is up before the key-press signal, so a wait that sees the signal sees the pause too
@@ -22,8 +23,12 @@ void Runtime::pause_key() {
     words.event_flag.store(1, std::memory_order_release);
   }
   words.key_press_signal.store(1, std::memory_order_release);
+  words.game_bell.ring();
 }
 
-void Runtime::request_end() { words.program_ended.store(1, std::memory_order_release); }
+void Runtime::request_end() {
+  words.program_ended.store(1, std::memory_order_release);
+  words.render_bell.ring();
+}
 
 }  // namespace rt

@@ -8,7 +8,6 @@ namespace rt {
 namespace {
 
 constexpr std::size_t kMaxLineLength = 255;  // quote characters count too
-constexpr int kPollMs = 10;
 constexpr std::size_t kTabWidth = 8;
 constexpr uint8_t kBell = 7, kBackspace = 8, kTab = 9, kEnter = 13, kQuote = '"', kComma = ',';
 
@@ -92,23 +91,24 @@ void Runtime::read_keyboard_line(std::string& answer) {
   answer.clear();
   LineEditor editor(*this);
   page.show_cursor(true);
-  for (;;) {
-    if (stopping()) break;
-    bool entered = false;
+  bool entered = false;
+  const auto look = [&] {
+    if (stopping()) return true;
     while (const std::optional<KeyCode> key = keys.pop()) {
       entered = !editor.take(*key);
       answer = editor.answer();
-      if (entered) break;
+      if (entered) return true;
     }
-    if (entered) {
-      page.show_cursor(false);
-      print_item("", true);
-      return;
-    }
+    return false;
+  };
+  // The game thread counts as waiting for the line only while it sleeps between its looks: the
+  // keys typed ahead are taken first, and every key taken by then is handled and echoed.
+  while (!look()) {
     const WaitScope waiting(*this, WaitState::line);
-    sleep_ms(kPollMs);
+    words.game_bell.wait_for([this] { return stopping() || keys.size() != 0; });
   }
   page.show_cursor(false);
+  if (entered) print_item("", true);
 }
 
 }  // namespace rt

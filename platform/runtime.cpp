@@ -10,8 +10,6 @@ namespace rt {
 
 namespace {
 constexpr int kBeepMs = 250;
-constexpr int kKeyPollMs = 9;
-constexpr int kShutdownStepMs = 16;
 
 void beep() { sleep_ms(kBeepMs); }
 }  // namespace
@@ -22,12 +20,14 @@ void sleep_ms(int milliseconds) {
   }
 }
 
-Runtime::Runtime(Host& host_, ClockSource& clock_) : page(beep), host(host_), clock(clock_) {}
+Runtime::Runtime(Host& host_, ClockSource& clock_)
+    : page(beep, words.render_bell), host(host_), clock(clock_) {}
 
-WaitScope::WaitScope(Runtime& runtime, WaitState state) : runtime_(runtime) {
+WaitScope::WaitScope(Runtime& runtime, WaitState state)
+    : runtime_(runtime), previous_(runtime.wait_state()) {
   runtime_.set_wait_state(state);
 }
-WaitScope::~WaitScope() { runtime_.set_wait_state(WaitState::running); }
+WaitScope::~WaitScope() { runtime_.set_wait_state(previous_); }
 
 void Runtime::print_item(std::string_view text, bool line_end) {
   if (!error_pending()) page.print(text, line_end);
@@ -43,16 +43,11 @@ void Runtime::wait_for_key() {
   if (error_pending()) return;
   words.key_press_signal.store(0, std::memory_order_relaxed);
   const WaitScope waiting(*this, WaitState::key);
-  for (;;) {
+  words.game_bell.wait_for([this] {
     statement_check(0);
-    if (stopping()) return;
-    // A Pause press raises its pause before the signal: the next check holds, the wait goes on.
-    if (words.key_press_signal.load(std::memory_order_acquire) != 0 &&
-        words.pause_flag.load(std::memory_order_acquire) == 0) {
-      return;
-    }
-    sleep_ms(kKeyPollMs);
-  }
+    // A Pause press raises its pause before the signal: the check holds, the wait goes on.
+    return stopping() || (words.key_press_signal.load(std::memory_order_acquire) != 0 && !paused());
+  });
 }
 
 float Runtime::seconds_since_midnight() {
@@ -104,27 +99,29 @@ void Runtime::close_files_at_shutdown() {
   if (!error_pending()) files.close_all();
 }
 
+// The timer thread and the parked game thread wait on the stop flag itself.
 void Runtime::raise_stop() {
   words.stop_flag.store(1, std::memory_order_release);
   words.stop_flag.notify_all();
   words.event_flag.store(1, std::memory_order_release);
+  words.game_bell.ring();
 }
 
 void Runtime::stop_and_wait(std::chrono::milliseconds bound) {
   raise_stop();
   words.pause_flag.store(0, std::memory_order_release);
-  const auto end = std::chrono::steady_clock::now() + bound;
-  while ((words.finished.load(std::memory_order_acquire) & kGameThreadFinished) == 0 &&
-         std::chrono::steady_clock::now() < end) {
-    sleep_ms(kShutdownStepMs);
-  }
+  words.game_bell.ring();
+  words.render_bell.wait_until(
+      [this] {
+        return (words.finished.load(std::memory_order_acquire) & kGameThreadFinished) != 0;
+      },
+      Bell::Clock::now() + bound);
 }
 
 void Runtime::shut_down() {
   raise_stop();
-  while (words.finished.load(std::memory_order_acquire) != kAllThreadsFinished) {
-    sleep_ms(kShutdownStepMs);
-  }
+  words.render_bell.wait_for(
+      [this] { return words.finished.load(std::memory_order_acquire) == kAllThreadsFinished; });
   close_files_at_shutdown();
   host.end_process(0);
 }

@@ -23,14 +23,16 @@ namespace rt {
 // game_thread_entry, which reports the game thread finished and parks it.
 struct GameThreadStop {};
 
-// What the game thread is waiting for, if anything; tests know from it when a typed key will be
-// taken. `line` holds only while the line input sleeps between its looks at the buffer, so every
-// key it took by then is handled and echoed.
-enum class WaitState : uint8_t { running, key, line, end_prompt };
+// What the game thread is waiting for, if anything: the render loop draws a whole answer once the
+// game thread waits again, and tests know from it when a typed key will be taken. `line` holds
+// only while the line input sleeps between its looks at the buffer, so every key it took by then
+// is handled and echoed.
+enum class WaitState : uint8_t { running, key, line, end_prompt, box, pause };
 
 class Runtime;
 
-// Marks the game thread as waiting for `state` for as long as it lives.
+// Marks the game thread as waiting for `state` for as long as it lives; then the state before it
+// holds again.
 class WaitScope {
  public:
   WaitScope(Runtime& runtime, WaitState state);
@@ -40,6 +42,7 @@ class WaitScope {
 
  private:
   Runtime& runtime_;
+  WaitState previous_;
 };
 
 class Runtime {
@@ -52,8 +55,8 @@ class Runtime {
   void done(uint32_t line) {
     if (words.event_flag.load(std::memory_order_relaxed) != 0) statement_check(line);
   }
-  // Clears the event flag; stops the game thread when the program is stopping; holds it in 10 ms
-  // steps while paused; reports a pending error in the error box. Returns when the game goes on.
+  // Clears the event flag; stops the game thread when the program is stopping; holds it while
+  // paused; reports a pending error in the error box. Returns when the game goes on.
   void statement_check(uint32_t line);
   // Sets the pending error code and the event flag unless an error is pending already; a critical
   // error shows its box and ends the process instead.
@@ -72,7 +75,8 @@ class Runtime {
   void fit_item_on_line(std::string_view text);
   void clear_screen();
   // Returns on the next key press after it began (Shift, Ctrl or Alt alone included) or when the
-  // program is stopping; runs statement_check(0) every 9 ms meanwhile; takes no key.
+  // program is stopping; runs statement_check(0) as it begins and whenever a key press, a pause
+  // or the stop comes meanwhile; takes no key.
   void wait_for_key();
   // Reads one edited line into `answer`; returns at once with what was typed so far when the
   // program is stopping. Ends with a new line after Enter.
@@ -111,12 +115,13 @@ class Runtime {
   void key_down(int key);
   // The Pause key (or Ctrl+Num Lock): holds the program until the next key, which it uses up.
   void pause_key();
-  // Ctrl+Break, Ctrl+Scroll Lock, Alt+F4 or the window's close request: the program ends.
+  // Ctrl+Break, Ctrl+Scroll Lock, Alt+F4 or the window's close request (also the end prompt's key
+  // and No in an error box): raises the program-ended flag, and the render loop shuts down.
   void request_end();
 
   // --- Render loop and tests. ------------------------------------------------------------------
-  // Raises the stop flag and the event flag, waits in 16 ms steps until the game and timer
-  // threads have finished, closes the files and ends the process with status 0.
+  // Raises the stop flag and the event flag, waits until the game and timer threads have
+  // finished, closes the files and ends the process with status 0.
   void shut_down();
   // For a front that can no longer show anything: raises the stop flag and the event flag, ends a
   // pause, and waits up to `bound` for the game thread to finish (an insertion block finishes its
@@ -146,7 +151,13 @@ class Runtime {
   // The shutdown's close: nothing while an error is pending (the end of the process releases it).
   void close_files_at_shutdown();
   void raise_stop();
-  void set_wait_state(WaitState state) { wait_state_.store(state, std::memory_order_release); }
+  // Holds the game thread while the program is paused, until the pause ends or it is stopping.
+  void hold_while_paused();
+  bool paused() const { return words.pause_flag.load(std::memory_order_acquire) != 0; }
+  void set_wait_state(WaitState state) {
+    wait_state_.store(state, std::memory_order_release);
+    words.render_bell.ring();
+  }
 
   std::atomic<WaitState> wait_state_{WaitState::running};
   bool stop_deferred_ = false;

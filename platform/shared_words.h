@@ -3,9 +3,12 @@
 // Each is one atomic word, read and written whole, without a lock. Writers that raise the event
 // flag after another word (the stop flag, the pause flag, the pending error code) store the event
 // flag with release order; statement_check takes it back with an acquire exchange, so it sees the
-// word raised before it.
+// word raised before it. The threads that wait for these words sleep on the two bells, which each
+// writer rings after its store.
 #include <atomic>
 #include <cstdint>
+
+#include "bell.h"
 
 namespace rt {
 
@@ -22,6 +25,13 @@ struct SharedWords {
   std::atomic<uint8_t> program_ended{0};     // the program is to end: the render loop shuts down
   std::atomic<uint32_t> finished{0};         // kGameThreadFinished | kTimerThreadFinished
   std::atomic<uint8_t> key_press_signal{0};  // set by every key press, cleared by wait_for_key
+  // The game thread's waits sleep on it: rung after the key-press signal, the type-ahead buffer,
+  // the pause flag or the stop flag changed.
+  Bell game_bell;
+  // The render loop and the waits for the threads' end sleep on it: rung after the text page's
+  // first change not yet drawn, the game thread's wait state, the program-ended flag or the
+  // finished word changed.
+  Bell render_bell;
 };
 
 }  // namespace rt

@@ -6,13 +6,14 @@ namespace {
 constexpr int kTabWidth = 8;
 }
 
-TextPage::TextPage(Beep beep) : beep_(beep) {
+TextPage::TextPage(Beep beep, Bell& changes) : beep_(beep), changes_(changes) {
   for (auto& cell : cells_) cell.store(kBlank | kLightGreyOnBlack << 8, std::memory_order_relaxed);
 }
 
 void TextPage::store(int row, int column, uint8_t character) {
   cells_[index(row, column)].store(static_cast<uint16_t>(character | attribute_ << 8),
                                    std::memory_order_relaxed);
+  mark_changed();
 }
 
 void TextPage::blank_row(int row) {
@@ -25,17 +26,22 @@ void TextPage::scroll_up() {
       cells_[index(row, column)].store(cell(row + 1, column), std::memory_order_relaxed);
     }
   }
-  blank_row(bottom_);
+  blank_row(bottom_);  // marks the change
   ++scrolls_;
 }
 
+void TextPage::set_shown_cursor(int index) {
+  shown_cursor_.store(index, std::memory_order_relaxed);
+  mark_changed();
+}
+
 void TextPage::publish_cursor() {
-  if (cursor_shown_) shown_cursor_.store(index(row_, column_), std::memory_order_relaxed);
+  if (cursor_shown_) set_shown_cursor(index(row_, column_));
 }
 
 void TextPage::show_cursor(bool shown) {
   cursor_shown_ = shown;
-  if (!shown) shown_cursor_.store(kNoCursor, std::memory_order_relaxed);
+  if (!shown) set_shown_cursor(kNoCursor);
   publish_cursor();
 }
 

@@ -2,10 +2,13 @@
 // The 80 x 25 text page: character and attribute cells, the cursor, the print area and the
 // line-end hold. Only the game thread prints; the render loop reads the cells at any moment.
 // Cells are atomic words written with relaxed order: no lock, and every read sees a whole cell.
+// The first change after the render loop took the changes rings its bell.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <string_view>
+
+#include "bell.h"
 
 namespace rt {
 
@@ -19,7 +22,8 @@ class TextPage {
 
   // `beep` runs for every code 7 printed: the print statement's 250 ms pause.
   using Beep = void (*)();
-  explicit TextPage(Beep beep);
+  // `changes` is rung when the page changes while no change is waiting to be taken.
+  TextPage(Beep beep, Bell& changes);
 
   // Any thread. A cell is character | attribute << 8; rows and columns count from 1.
   uint16_t cell(int row, int column) const {
@@ -28,6 +32,12 @@ class TextPage {
   // Any thread: the cell index (row - 1) * 80 + column - 1 of the cursor that the screen shows
   // (during line input), or kNoCursor.
   int shown_cursor() const { return shown_cursor_.load(std::memory_order_relaxed); }
+  // Any thread: whether a cell or the shown cursor changed since the last take_changes (a new
+  // page counts as changed).
+  bool changed() const { return changed_.load(std::memory_order_acquire) != 0; }
+  // The render loop, before it reads the cells: whether anything changed, and from now on
+  // nothing has. A change made while it reads is taken next time.
+  bool take_changes() { return changed_.exchange(0, std::memory_order_acq_rel) != 0; }
 
   // Game thread only, from here on.
   int cursor_row() const { return row_; }
@@ -63,8 +73,15 @@ class TextPage {
   void write_character(uint8_t character, bool more_follow);
   void control(uint8_t code);
   void publish_cursor();
+  void set_shown_cursor(int index);
+  // After every store of a cell or of the shown cursor.
+  void mark_changed() {
+    if (changed_.exchange(1, std::memory_order_acq_rel) == 0) changes_.ring();
+  }
 
   Beep beep_;
+  Bell& changes_;
+  std::atomic<uint8_t> changed_{1};
   std::array<std::atomic<uint16_t>, kColumns * kRows> cells_;
   std::atomic<int> shown_cursor_{kNoCursor};
   bool cursor_shown_ = false;

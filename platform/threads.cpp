@@ -5,8 +5,11 @@
 namespace rt {
 
 namespace {
-constexpr int kParkStepMs = 16;
+void report_finished(Runtime& runtime, uint32_t thread) {
+  runtime.words.finished.fetch_or(thread, std::memory_order_acq_rel);
+  runtime.words.render_bell.ring();
 }
+}  // namespace
 
 void game_thread_entry(Runtime& runtime, GameRoutine routine) {
   catch_float_exceptions(runtime, [&] {
@@ -14,14 +17,14 @@ void game_thread_entry(Runtime& runtime, GameRoutine routine) {
       routine(runtime);
     } catch (const GameThreadStop&) {
     }
-    runtime.words.finished.fetch_or(kGameThreadFinished, std::memory_order_acq_rel);
-    while (!runtime.stopping()) sleep_ms(kParkStepMs);
+    report_finished(runtime, kGameThreadFinished);
+    runtime.words.stop_flag.wait(0, std::memory_order_acquire);
   });
 }
 
 void timer_thread_entry(Runtime& runtime) {
   runtime.words.stop_flag.wait(0, std::memory_order_acquire);
-  runtime.words.finished.fetch_or(kTimerThreadFinished, std::memory_order_acq_rel);
+  report_finished(runtime, kTimerThreadFinished);
 }
 
 }  // namespace rt

@@ -7,9 +7,9 @@ namespace rt {
 using GameRoutine = void (*)(Runtime&);
 
 // The whole work of the game thread: runs `routine`. An operation that never returns unwinds to
-// here; the thread then reports itself finished, waits (16 ms steps) until the stop flag is up and
-// returns, so a test can join it. The process ends around it. A floating-point exception signal
-// on the thread lands here (catch_float_exceptions).
+// here; the thread then reports itself finished, sleeps until the stop flag is up and returns, so
+// a test can join it. The process ends around it. A floating-point exception signal on the thread
+// lands here (catch_float_exceptions).
 void game_thread_entry(Runtime& runtime, GameRoutine routine);
 
 // The timer thread: the game sets up no timed events, so it only waits for the stop flag, then

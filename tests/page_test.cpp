@@ -10,6 +10,7 @@ namespace {
 
 int beeps = 0;
 void count_beep() { ++beeps; }
+rt::Bell changes;  // nothing sleeps on it here
 
 // Row r of the page, trailing blanks removed.
 std::string row_of(const rt::TextPage& page, int r) {
@@ -21,7 +22,7 @@ std::string row_of(const rt::TextPage& page, int r) {
 }
 
 struct Page : ::testing::Test {
-  rt::TextPage page{count_beep};
+  rt::TextPage page{count_beep, changes};
 
   std::string row(int r) const { return row_of(page, r); }
   void expect_cursor(int r, int c, bool held) const {
@@ -58,7 +59,7 @@ TEST_F(Page, ColumnEightyHoldsAndALineEndGivesExactlyOneNewLine) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    rt::TextPage fresh(count_beep);
+    rt::TextPage fresh(count_beep, changes);
     fresh.print(c.text, c.line_end);
     EXPECT_EQ(fresh.cursor_row(), c.row) << c.text.size() << " " << c.line_end;
     EXPECT_EQ(fresh.cursor_column(), c.column) << c.text.size() << " " << c.line_end;
@@ -132,7 +133,7 @@ TEST_F(Page, ControlCodesActInsteadOfTakingACell) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    rt::TextPage fresh(count_beep);
+    rt::TextPage fresh(count_beep, changes);
     fresh.print(c.text, false);
     EXPECT_EQ(row_of(fresh, 1), c.row1) << testing::PrintToString(c.text);
     EXPECT_EQ(row_of(fresh, 2), c.row2) << testing::PrintToString(c.text);
@@ -168,3 +169,44 @@ TEST_F(Page, ClearBlanksAll25RowsAndHomesTheCursor) {
 }
 
 }  // namespace
+
+TEST_F(Page, EveryChangeIsMarkedUntilTaken) {
+  struct Case {
+    const char* name;
+    void (*change)(rt::TextPage&);
+  };
+  const Case cases[] = {
+      {"print", [](rt::TextPage& p) { p.print("a", false); }},
+      {"clear", [](rt::TextPage& p) { p.clear(); }},
+      {"poke", [](rt::TextPage& p) { p.poke('b'); }},
+      {"scroll",
+       [](rt::TextPage& p) {
+         p.set_print_area(25, 25);
+         p.new_line();
+       }},
+      {"cursor shown", [](rt::TextPage& p) { p.show_cursor(true); }},
+      {"shown cursor moves",
+       [](rt::TextPage& p) {
+         p.show_cursor(true);
+         while (p.take_changes()) {
+         }
+         p.locate(3, 4);
+       }},
+  };
+  for (const Case& c : cases) {
+    rt::TextPage fresh(count_beep, changes);
+    EXPECT_TRUE(fresh.changed()) << "a new page is not drawn yet";
+    EXPECT_TRUE(fresh.take_changes());
+    EXPECT_FALSE(fresh.changed());
+    c.change(fresh);
+    EXPECT_TRUE(fresh.changed()) << c.name;
+    EXPECT_TRUE(fresh.take_changes()) << c.name;
+    EXPECT_FALSE(fresh.take_changes()) << c.name;
+  }
+  rt::TextPage still(count_beep, changes);
+  still.take_changes();
+  still.print("", true);  // no cursor shown: nothing to draw
+  still.locate(2, 2);
+  still.fit(3);
+  EXPECT_FALSE(still.changed());
+}

@@ -3,6 +3,7 @@
 // prepared, the clock takes its base at the wall clock's next second, the game thread, the timer
 // thread and the render loop start, and only then does the window open. The render loop ends the
 // process.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -46,6 +47,11 @@ int main(int, char** argv) {
   std::thread game(rt::game_thread_entry, std::ref(runtime), game::play_game);
   std::thread timer(rt::timer_thread_entry, std::ref(runtime));
   std::thread render(window::render_loop, std::ref(runtime), std::ref(frames));
+  // Named for the tools that show threads (top -H, the benchmark); the window thread keeps the
+  // program's name.
+  pthread_setname_np(game.native_handle(), "game");
+  pthread_setname_np(timer.native_handle(), "timer");
+  pthread_setname_np(render.native_handle(), "render");
 
   window::MainWindow main_window(runtime, frames, boxes, wake, signals);
   rt::catch_float_exceptions(runtime, [&] {

@@ -5,15 +5,32 @@
 namespace window {
 
 namespace {
-constexpr int kFrameMs = 33;  // about 30 pictures a second
-}
 
+using namespace std::chrono_literals;
+
+// The longest a change waits for its picture while the game thread runs on: at most about 30
+// pictures a second under continuous output.
+constexpr auto kLongestUndrawn = 33ms;
+
+}  // namespace
+
+// Sleeps until the page changes, then draws a whole answer: as soon as the game thread waits
+// again (for a key, a line, the end prompt, a box, or in a pause), or kLongestUndrawn after the
+// change, whichever comes first.
 void render_loop(rt::Runtime& runtime, FrameExchange& frames) {
   rt::catch_float_exceptions(runtime, [&] {
+    const auto ended = [&runtime] {
+      return runtime.words.program_ended.load(std::memory_order_acquire) != 0;
+    };
+    rt::Bell& bell = runtime.words.render_bell;
     PictureMaker maker;
-    while (runtime.words.program_ended.load(std::memory_order_acquire) == 0) {
+    for (;;) {
+      bell.wait_for([&] { return ended() || runtime.page.changed(); });
+      bell.wait_until([&] { return ended() || runtime.wait_state() != rt::WaitState::running; },
+                      rt::Bell::Clock::now() + kLongestUndrawn);
+      if (ended()) break;
+      runtime.page.take_changes();
       if (maker.update(runtime.page)) frames.publish(maker.pixels());
-      rt::sleep_ms(kFrameMs);
     }
     runtime.shut_down();
   });

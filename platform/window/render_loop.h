@@ -1,6 +1,6 @@
 #pragma once
-// The render loop thread: about 30 pictures a second from the text page, and the shutdown once
-// the program has ended.
+// The render loop thread: the window's pictures of the text page, whole answers at most about 30
+// times a second and none while nothing changes, and the shutdown once the program has ended.
 #include "frame_exchange.h"
 #include "runtime.h"
 

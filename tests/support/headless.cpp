@@ -84,7 +84,7 @@ Headless::~Headless() {
 }
 
 void Headless::watch() {
-  while (runtime_.words.program_ended.load() == 0) std::this_thread::sleep_for(2ms);
+  runtime_.words.render_bell.wait_for([this] { return runtime_.words.program_ended.load() != 0; });
   runtime_.shut_down();
   ended_.store(true);
 }
