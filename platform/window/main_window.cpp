@@ -77,18 +77,18 @@ void MainWindow::run_until(const std::function<bool()>& done) {
 // One pass of the loop. freeglut's events come first: a connection that has died ends the program
 // there (x_errors.h) before the window's destruction, which the killing caused, is seen below.
 void MainWindow::step() {
+  if (glut_passes_ > 0) --glut_passes_;
   glutMainLoopEvent();
-  glut_work_ = false;
   if (signals_.take()) runtime_.request_end();
   take_events();
   if (wake_.drain()) {
     boxes_.open_posted();
     if (owner_.glut_window != 0 && frames_.fresh()) {
       glutPostWindowRedisplay(owner_.glut_window);
-      glut_work_ = true;
+      glut_passes_ = std::max(glut_passes_, 1);
     }
   }
-  if (!glut_work_) wait();
+  if (glut_passes_ == 0) wait();
 }
 
 // Sleeps until one of the descriptors has something; not at all while Xlib holds queued events.
@@ -140,7 +140,7 @@ void MainWindow::apply(const KeyAction& action) {
     case KeyAction::Kind::toggle_full_screen:
       glutSetWindow(owner_.glut_window);
       glutFullScreenToggle();
-      glut_work_ = true;
+      glut_passes_ = 2;  // the toggle, then the resize it queues for freeglut's next pass
       break;
   }
 }
@@ -182,6 +182,7 @@ void MainWindow::on_reshape(int width, int height, void* self) {
   window.height_ = height;
   if (!glutGet(GLUT_FULL_SCREEN) && (width != kPictureWidth || height != kPictureHeight)) {
     glutReshapeWindow(kPictureWidth, kPictureHeight);
+    window.glut_passes_ = std::max(window.glut_passes_, 1);
   }
 }
 

@@ -53,7 +53,9 @@ class MainWindow {
   std::vector<Pixel> picture_;
   int width_ = kPictureWidth;
   int height_ = kPictureHeight;
-  bool glut_work_ = false;  // posted to freeglut since its last pass: no sleep before the next
+  // Passes of freeglut's loop still owed to work posted to it: no sleep before they ran. Its work
+  // can queue more work for the pass after.
+  int glut_passes_ = 0;
 };
 
 }  // namespace window
