@@ -54,21 +54,15 @@ TEST(KeyOrder, ALetterRightAfterPauseAtARoundWaitNeverReachesTheTypeAheadBuffer)
   RoundReport shown =
       *read_report(session.wait_for([](const Screen& s) { return read_report(s).has_value(); }));
   for (int round = 1; round < kRounds; ++round) {
-    // The burst goes on to the next round. Sent again each second while the next report does not
-    // come: a burst that lands before the wait began only ends a pause.
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    std::optional<Screen> next;
-    while (!next && std::chrono::steady_clock::now() < end) {
-      pause_then(session, XK_y);
-      next = session.find(
-          [&](const Screen& s) {
-            const std::optional<RoundReport> report = read_report(s);
-            return report && !(*report == shown);
-          },
-          1s);
-    }
-    ASSERT_TRUE(next) << "round " << round << " did not go on";
-    shown = *read_report(*next);
+    // The burst goes on to the next round. A burst that lands before the wait began only ends a
+    // pause; it is sent again then.
+    const Screen next = session.act_until([&] { pause_then(session, XK_y); },
+                                          [&](const Screen& s) {
+                                            const std::optional<RoundReport> report =
+                                                read_report(s);
+                                            return report && !(*report == shown);
+                                          });
+    shown = *read_report(next);
   }
   Screen after;
   play_rounds(session, after, 1);
@@ -87,7 +81,7 @@ TEST(KeyOrder, CtrlBreakRightAfterALetterEndsTheProgram) {
                     {XK_Pause, true},
                     {XK_Pause, false},
                     {XK_Control_L, false}});
-  EXPECT_EQ(session.program().wait_exit(5s), 0);
+  EXPECT_EQ(session.program().wait_exit(kHang), 0);
   EXPECT_EQ(std::filesystem::file_size(session.program().high_score_file()), 0u);
 }
 

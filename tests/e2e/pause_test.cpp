@@ -18,8 +18,6 @@ struct PauseCase {
 
 class PauseTest : public testing::TestWithParam<PauseCase> {};
 
-constexpr auto kWatchFor = 500ms;
-
 TEST_P(PauseTest, HoldsTheGameAndUsesUpTheKeyThatEndsIt) {
   Session session;
   session.start();
@@ -30,11 +28,9 @@ TEST_P(PauseTest, HoldsTheGameAndUsesUpTheKeyThatEndsIt) {
   } else {
     session.x().tap(GetParam().key, {GetParam().held});
   }
-  // The report stays while paused; any other key would end the round wait at once. Nothing else
-  // shows whether the program took the pause, so the screen is watched for a while.
-  const std::optional<Screen> changed =
-      session.find([&](const Screen& s) { return s != first; }, kWatchFor);
-  EXPECT_FALSE(changed.has_value());
+  // The report stays while paused; any other key would end the round wait at once.
+  session.settle();
+  EXPECT_EQ(session.screen(), first);
 
   session.press_until(XK_x, [&](const Screen& s) {
     const std::optional<RoundReport> next = read_report(s);

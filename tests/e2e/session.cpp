@@ -3,12 +3,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "thread_states.h"
+
 namespace e2e {
 
 namespace {
 constexpr auto kSteadyFor = 80ms;  // longer than two pictures of the render loop
 constexpr auto kLookStep = 10ms;
-constexpr auto kPressAgainAfter = 5s;
+constexpr auto kPressAgainAfter = 1s;
 constexpr int kPictureWidth = 640;  // drawn 1:1, centred in the window (full screen too)
 constexpr int kPictureHeight = 400;
 }  // namespace
@@ -59,6 +61,10 @@ Screen Session::wait_for(const ScreenTest& wanted, std::chrono::milliseconds tim
 
 Screen Session::press_until(KeySym key, const ScreenTest& wanted,
                             std::initializer_list<KeySym> held) {
+  return act_until([&] { x_.tap(key, held); }, wanted);
+}
+
+Screen Session::act_until(const std::function<void()>& act, const ScreenTest& wanted) {
   const std::optional<Screen> before = screen();
   bool changed = false;
   const ScreenTest watched = [&](const Screen& now) {
@@ -67,12 +73,28 @@ Screen Session::press_until(KeySym key, const ScreenTest& wanted,
   };
   const auto end = std::chrono::steady_clock::now() + kHang;
   while (std::chrono::steady_clock::now() < end) {
-    x_.tap(key, held);
-    do {
+    act();
+    while (std::chrono::steady_clock::now() < end) {
       if (const std::optional<Screen> found = find(watched, kPressAgainAfter)) return *found;
-    } while (changed && std::chrono::steady_clock::now() < end);
+      // The key was used up without a trace only when nothing is left to do: the program and the
+      // X server both sleep, and the screen is still the one from before the key.
+      if (!changed && idle() && screen() == before) break;
+    }
   }
-  throw std::runtime_error("the key did not bring the expected screen; " + shown());
+  throw std::runtime_error("the keys did not bring the expected screen; " + shown());
+}
+
+void Session::settle() {
+  const auto end = std::chrono::steady_clock::now() + kHang;
+  while (!idle()) {
+    if (std::chrono::steady_clock::now() > end)
+      throw std::runtime_error("the program never settled");
+    std::this_thread::sleep_for(kLookStep);
+  }
+}
+
+bool Session::idle() {
+  return all_threads_asleep(program_.pid()) && all_threads_asleep(server_.pid());
 }
 
 std::string Session::shown() {

@@ -48,12 +48,19 @@ class Session {
   // As `find`, but throws when the screen does not come.
   Screen wait_for(const ScreenTest& wanted, std::chrono::milliseconds timeout = kHang);
   // Taps `key` (with `held` down) and waits for a screen that `wanted` accepts. A key pressed
-  // just before the program began waiting does not end the wait: while the screen stays exactly
-  // as it was, the key is tapped again every few seconds. Once the screen changed, the key was
-  // taken and is never tapped twice.
+  // just before the program began waiting does not end the wait: when the screen stays exactly
+  // as it was while the program and the X server have nothing left to do, the key is tapped
+  // again. A key that is still on its way, however slowly, is never tapped twice.
   Screen press_until(KeySym key, const ScreenTest& wanted, std::initializer_list<KeySym> held = {});
+  // Waits until the program and the X server have nothing left to do: every key sent so far was
+  // taken and every picture drawn.
+  void settle();
+  // As `press_until`, with the keys that `act` sends.
+  Screen act_until(const std::function<void()>& act, const ScreenTest& wanted);
 
  private:
+  // True while every thread of the program and of the X server sleeps.
+  bool idle();
   // The rows that the window shows now, for a failure message.
   std::string shown();
 

@@ -17,6 +17,7 @@ class XServer {
 
   // ":N"
   const std::string& display_name() const { return display_name_; }
+  pid_t pid() const { return pid_; }
 
  private:
   void stop();
