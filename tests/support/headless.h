@@ -58,11 +58,10 @@ class ScriptedHost final : public rt::Host {
 class FixedClock final : public rt::ClockSource {
  public:
   explicit FixedClock(uint32_t ms = 5000) : ms_(ms) {}
-  uint32_t milliseconds_since_midnight() override { return ms_.load(); }
-  void set(uint32_t ms) { ms_.store(ms); }
+  uint32_t milliseconds_since_midnight() override { return ms_; }
 
  private:
-  std::atomic<uint32_t> ms_;
+  const uint32_t ms_;
 };
 
 // The working directory for as long as it lives.
@@ -86,7 +85,6 @@ class Headless {
 
   rt::Runtime& runtime() { return runtime_; }
   ScriptedHost& host() { return host_; }
-  FixedClock& clock() { return clock_; }
 
   // Waits until `condition` holds; false when it does not within `timeout` (a hang).
   bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
