@@ -1,7 +1,6 @@
 // The draw stages: one draw attempt per pass, until a card is taken or the deck is empty.
 #include "cards.h"
 #include "game.h"
-#include "text_ops.h"
 
 namespace game {
 

@@ -1,6 +1,5 @@
 #include "print_line.h"
 
-#include "text_ops.h"
 
 namespace game {
 

@@ -1,8 +1,9 @@
 #pragma once
-// The text-screen runtime as the game sees it: one object that holds the shared words, the text
-// page, the type-ahead buffer, the clock, the generator and the files, and the operations the
-// game's statements call. The front (window or test) drives it through the key entry points and
-// the Host seam.
+// The text-screen runtime's public header, all that the game sees of it: one object that holds the
+// shared words, the text page, the type-ahead buffer, the clock, the generator and the files, and
+// the operations the game's statements call, with the pure text operations and the floating-point
+// set-up beside it. The front (window or test) drives it through the key entry points and the
+// Host seam.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -11,10 +12,12 @@
 
 #include "binary_file.h"
 #include "clock.h"
+#include "float_env.h"
 #include "host.h"
 #include "key_buffer.h"
 #include "random.h"
 #include "shared_words.h"
+#include "text_ops.h"
 #include "text_page.h"
 
 namespace rt {
