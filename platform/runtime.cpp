@@ -1,10 +1,7 @@
 #include "runtime.h"
 
-#include <cerrno>
-#include <ctime>
-
 #include "errors.h"
-#include "text_ops.h"
+#include "threads.h"
 
 namespace rt {
 
@@ -13,12 +10,6 @@ constexpr int kBeepMs = 250;
 
 void beep() { sleep_ms(kBeepMs); }
 }  // namespace
-
-void sleep_ms(int milliseconds) {
-  timespec request{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-  while (nanosleep(&request, &request) != 0 && errno == EINTR) {
-  }
-}
 
 Runtime::Runtime(Host& host_, ClockSource& clock_)
     : page(beep, words.render_bell), host(host_), clock(clock_) {}

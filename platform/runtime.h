@@ -168,7 +168,4 @@ class Runtime {
   void* trace_context_ = nullptr;
 };
 
-// Sleeps the calling thread for `milliseconds`.
-void sleep_ms(int milliseconds);
-
 }  // namespace rt

@@ -1,6 +1,9 @@
 #include "threads.h"
 
-#include "float_env.h"
+#include <cerrno>
+#include <ctime>
+
+#include "runtime.h"
 
 namespace rt {
 
@@ -10,6 +13,12 @@ void report_finished(Runtime& runtime, uint32_t thread) {
   runtime.words.render_bell.ring();
 }
 }  // namespace
+
+void sleep_ms(int milliseconds) {
+  timespec request{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+  while (nanosleep(&request, &request) != 0 && errno == EINTR) {
+  }
+}
 
 void game_thread_entry(Runtime& runtime, GameRoutine routine) {
   catch_float_exceptions(runtime, [&] {

@@ -1,8 +1,13 @@
 #pragma once
-// The game thread and the timer thread.
-#include "runtime.h"
+// The game thread and the timer thread, and the sleep of the calling thread.
+#include <functional>
 
 namespace rt {
+
+class Runtime;
+
+// Sleeps the calling thread for `milliseconds`.
+void sleep_ms(int milliseconds);
 
 using GameRoutine = void (*)(Runtime&);
 

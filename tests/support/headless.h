@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime.h"
 #include "threads.h"
 
 namespace test {
