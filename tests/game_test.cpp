@@ -97,7 +97,7 @@ TEST(WholeGame, FirstReportIsExact) {
   EXPECT_EQ(screen[3], "-------------------------------");
   EXPECT_EQ(run.row(5).substr(0, 17), "player score: 0  ");  // sign blank, 0, the appended blank
   EXPECT_EQ(run.row(6).substr(0, 20), "computer score: 14  ");
-  EXPECT_EQ(run.runtime().page.cell(5, 16), ' ' | 0x07 << 8);
+  EXPECT_EQ(run.probe().page().cell(5, 16), ' ' | 0x07 << 8);
   run.close();
   EXPECT_EQ(run.wait_for_exit(), 0);
 }
@@ -127,7 +127,8 @@ TEST(WholeGame, EveryStatementOfAGameChecksWithItsOwnLineNumber) {
   std::optional<int> status;
   test::StatementTrace trace;
   {
-    test::Headless run(folder.path(), nullptr, [&trace](rt::Runtime& r) { trace.attach(r); });
+    test::Headless run(folder.path(), {},
+                       [&trace](test::Headless& r) { trace.attach(r.runtime()); });
     ASSERT_TRUE(run.wait_for(rt::WaitState::line));
     run.type_text("AB\r");  // a two-letter answer: initial code 3 fails at 965
     ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
@@ -214,7 +215,7 @@ TEST(KeysOfTheRounds, AWaitingEnterEndsTheAnswerBeforeThePlayerTypes) {
     // The end prompt comes without any typing at the initials prompt; the Enters still waiting
     // are thrown away there, and only a key that enters the buffer ends it.
     ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
-    EXPECT_EQ(run.runtime().keys.size(), 0u);
+    EXPECT_EQ(run.probe().keys().size(), 0u);
     run.type('x');
     ASSERT_EQ(run.wait_for_exit(), 0);
     EXPECT_EQ(place_one(folder.path()), c.codes);

@@ -59,12 +59,12 @@ TEST_F(LineInput, BackspaceAcrossTheWrapAndOnAnEmptyLine) {
 }
 
 TEST_F(LineInput, KeysAlreadyWaitingComeFirstAndAWaitingEnterEndsTheLine) {
-  test::Headless run(folder.path(), reads_a_line, [](rt::Runtime& r) {
-    for (const char c : std::string("AB\rCD")) r.key_down(static_cast<uint8_t>(c));
+  test::Headless run(folder.path(), reads_a_line, [](test::Headless& r) {
+    for (const char c : std::string("AB\rCD")) r.type(static_cast<uint8_t>(c));
   });
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_EQ(answer_read, "AB");
-  EXPECT_EQ(run.runtime().keys.pop(), rt::KeyCode{'C'});  // left for the end prompt to discard
+  EXPECT_EQ(run.probe().keys().pop(), rt::KeyCode{'C'});  // left for the end prompt to discard
 }
 
 TEST_F(LineInput, ExtendedKeysAreIgnored) {

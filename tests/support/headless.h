@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "probe.h"
 #include "runtime.h"
 #include "threads.h"
 
@@ -79,12 +80,14 @@ class WorkingDirectory {
 class Headless {
  public:
   // Starts the game thread running `routine` (the card game by default), the timer thread and the
-  // watcher, in `folder` as the program's folder; `prepare` sees the runtime before they start.
-  explicit Headless(const std::filesystem::path& folder, rt::GameRoutine routine = nullptr,
-                    const std::function<void(rt::Runtime&)>& prepare = {});
+  // watcher, in `folder` as the program's folder; `prepare` sees the run before they start (to
+  // script the host, type ahead or attach a trace).
+  explicit Headless(const std::filesystem::path& folder, rt::GameRoutine routine = {},
+                    const std::function<void(Headless&)>& prepare = {});
   ~Headless();  // ends the run (as a closed window would) if it is still going
 
   rt::Runtime& runtime() { return runtime_; }
+  rt::Probe probe() { return rt::Probe(runtime_); }
   ScriptedHost& host() { return host_; }
 
   // Waits until `condition` holds; false when it does not within `timeout` (a hang).
@@ -100,9 +103,9 @@ class Headless {
   // timeout.
   bool wait_for_echo();
   // Row 1 to 25 as 80 characters.
-  std::string row(int row) const;
+  std::string row(int row);
   // Rows 1 to 25, trailing blanks removed, one string each.
-  std::vector<std::string> screen() const;
+  std::vector<std::string> screen();
 
   // Plays `rounds` rounds: at each wait for a key, records rows 1 to 25 and types `key`. Stops
   // early (with fewer screens) when the game no longer waits for a key.

@@ -22,10 +22,9 @@ class StatementTrace {
   Lines take();
 
  private:
-  static void record(void* context, uint32_t line);
+  void record(rt::Runtime& runtime, uint32_t line);
 
   uint32_t close_at_;
-  rt::Runtime* runtime_ = nullptr;
   Lines lines_;
 };
 
