@@ -149,12 +149,14 @@ TEST(WholeGame, EveryStatementOfAGameChecksWithItsOwnLineNumber) {
   // From the empty deck on: the high-score update of a fresh file, new place 1, then the table.
   const auto exit_test = std::find(lines.begin(), lines.end(), 13u);
   std::vector<uint32_t> tail(exit_test + 1, lines.end());
-  std::vector<uint32_t> expected{890, 891};
-  for (const auto& part : {range(892, 923), range(925, 932), range(933, 961), range(963, 966),
-                           range(968, 999), range(1261, 1286), range(1288, 1298)}) {
-    expected.insert(expected.end(), part.begin(), part.end());
-  }
-  EXPECT_EQ(tail, expected);
+  EXPECT_EQ(tail, test::join({{890, 891},
+                              range(892, 923),
+                              range(925, 932),
+                              range(933, 961),
+                              range(963, 966),
+                              range(968, 999),
+                              range(1261, 1286),
+                              range(1288, 1298)}));
 }
 
 }  // namespace
@@ -172,13 +174,6 @@ std::vector<uint8_t> codes(float a, float b, float c) {
   std::memcpy(&bytes[4], &b, 4);
   std::memcpy(&bytes[8], &c, 4);
   return bytes;
-}
-
-std::vector<uint32_t> box_lines(const std::vector<test::RecordedBox>& boxes) {
-  std::vector<uint32_t> lines;
-  for (const auto& box : boxes)
-    lines.push_back(static_cast<uint32_t>(std::stoul(box.text.substr(6))));
-  return lines;
 }
 
 TEST(KeysOfTheRounds, SpacesWaitInTheBufferAndBecomeTheFirstFifteenCharacters) {
@@ -219,7 +214,7 @@ TEST(KeysOfTheRounds, AWaitingEnterEndsTheAnswerBeforeThePlayerTypes) {
     run.type('x');
     ASSERT_EQ(run.wait_for_exit(), 0);
     EXPECT_EQ(place_one(folder.path()), c.codes);
-    EXPECT_EQ(box_lines(run.host().boxes()), c.boxes);
+    EXPECT_EQ(test::box_lines(run.host().boxes()), c.boxes);
   }
 }
 

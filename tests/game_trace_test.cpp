@@ -8,14 +8,10 @@
 
 namespace {
 
+using test::join;
 using test::Lines;
 
 Lines repeat(uint32_t line, int times) { return Lines(static_cast<std::size_t>(times), line); }
-Lines join(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 struct GameTrace : ::testing::Test {
   test::ScriptedHost host;

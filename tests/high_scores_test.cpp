@@ -512,17 +512,6 @@ TEST(HighScoreStop, CloseDuringFailingWritesBringsNoFurtherBox) {
   }
 }
 
-// Waits for `done` to hold; false after `limit` (a hang).
-template <typename Condition>
-bool eventually(Condition done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 // The system refuses the first write of a new place 1 (EIO); the window is closed while its box
 // is open. The box is answered first: after Yes the remaining writes complete the table, No ends
 // the program at once.
@@ -545,9 +534,12 @@ TEST(HighScoreStop, ABoxOpenWhenTheCloseCameIsAnsweredFirst) {
             r.host().script({answer});
             for (const char key : std::string("ABC\r")) r.type(key);
           });
-          if (!eventually([&] { return !run.host().boxes().empty(); })) return std::string();
+          if (!run.wait_until([&] { return !run.host().boxes().empty(); },
+                              std::chrono::seconds(20)))
+            return std::string();
           run.close();
-          if (!eventually([&] { return run.runtime().stopping(); })) return std::string();
+          if (!run.wait_until([&] { return run.runtime().stopping(); }, std::chrono::seconds(20)))
+            return std::string();
           run.host().release();
           test::Ending ending;
           ending.status = run.wait_for_exit(std::chrono::seconds(20));

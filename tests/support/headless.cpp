@@ -10,6 +10,29 @@
 
 namespace test {
 
+namespace {
+
+uint32_t number_after(const std::string& text, const std::string& marker) {
+  const std::size_t at = text.find(marker);
+  return at == std::string::npos
+             ? 0
+             : static_cast<uint32_t>(std::stoul(text.substr(at + marker.size())));
+}
+
+}  // namespace
+
+std::vector<uint32_t> box_lines(const std::vector<RecordedBox>& boxes) {
+  std::vector<uint32_t> numbers;
+  for (const RecordedBox& box : boxes) numbers.push_back(number_after(box.text, "Line: "));
+  return numbers;
+}
+
+std::vector<uint32_t> box_errors(const std::vector<RecordedBox>& boxes) {
+  std::vector<uint32_t> errors;
+  for (const RecordedBox& box : boxes) errors.push_back(number_after(box.title, "#"));
+  return errors;
+}
+
 rt::BoxAnswer ScriptedHost::message_box(const std::string& title, const std::string& text,
                                         rt::BoxStyle style) {
   std::unique_lock lock(mutex_);

@@ -32,6 +32,9 @@ struct RecordedBox {
   std::string text;
   rt::BoxStyle style;
 };
+// The "Line: n" numbers of `boxes`, and their titles' error numbers.
+std::vector<uint32_t> box_lines(const std::vector<RecordedBox>& boxes);
+std::vector<uint32_t> box_errors(const std::vector<RecordedBox>& boxes);
 
 // Records every box and answers from a script (Yes once the script is used up); records the exit
 // status instead of ending the process.

@@ -19,13 +19,6 @@ std::size_t offset(int place, int value) {
 float* values(Place& place) { return &place.code1; }
 const float* values(const Place& place) { return &place.code1; }
 
-uint32_t number_after(const std::string& text, const std::string& marker) {
-  const std::size_t at = text.find(marker);
-  return at == std::string::npos
-             ? 0
-             : static_cast<uint32_t>(std::stoul(text.substr(at + marker.size())));
-}
-
 }  // namespace
 
 rt::GameRoutine high_score_stages(float player_score) {
@@ -66,17 +59,9 @@ Table scores(std::initializer_list<float> entry_scores) {
   return table;
 }
 
-std::vector<uint32_t> Ending::box_lines() const {
-  std::vector<uint32_t> numbers;
-  for (const RecordedBox& box : boxes) numbers.push_back(number_after(box.text, "Line: "));
-  return numbers;
-}
+std::vector<uint32_t> Ending::box_lines() const { return test::box_lines(boxes); }
 
-std::vector<uint32_t> Ending::box_errors() const {
-  std::vector<uint32_t> errors;
-  for (const RecordedBox& box : boxes) errors.push_back(number_after(box.title, "#"));
-  return errors;
-}
+std::vector<uint32_t> Ending::box_errors() const { return test::box_errors(boxes); }
 
 Ending finish_game(const std::filesystem::path& folder, float player_score,
                    const std::string& answer, const std::vector<rt::BoxAnswer>& answers,

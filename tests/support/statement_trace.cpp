@@ -31,4 +31,10 @@ Lines range(uint32_t first, uint32_t last) {
   return lines;
 }
 
+Lines join(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 }  // namespace test
