@@ -1,6 +1,5 @@
 #include "print_line.h"
 
-
 namespace game {
 
 std::string number_item(float value) {
