@@ -107,13 +107,15 @@ class Runtime {
   // and No in an error box): raises the program-ended flag, and the render loop shuts down.
   void request_end();
 
+  // --- The front that has lost its display. ---------------------------------------------------
   // For a front that can no longer show anything: raises the stop flag and the event flag, ends a
   // pause, waits up to `bound` for the game thread to finish (an insertion block finishes its
   // writes first), then ends the process with `status`.
   void stop_and_end(std::chrono::milliseconds bound, int status);
 
  private:
-  // The narrow views of the other users: the render loop's, the thread entries' and the tests'.
+  // The narrow views of the other users: the render loop's (render_view.h), the thread entries'
+  // (threads.cpp) and the tests' (tests/support/probe.h).
   friend class RenderView;
   friend class ThreadMarks;
   friend class Probe;
