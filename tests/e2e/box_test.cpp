@@ -17,7 +17,7 @@ namespace {
 // window and the text lines of that first picture; None when none came.
 std::pair<Window, std::vector<std::string>> first_look(XClient& x, const std::string& title,
                                                        int lines, Window previous = None) {
-  const auto end = std::chrono::steady_clock::now() + 10s;
+  const auto end = std::chrono::steady_clock::now() + kHang;
   while (std::chrono::steady_clock::now() < end) {
     for (Window box : x.windows_titled(title)) {
       if (box == previous) continue;
@@ -50,7 +50,7 @@ TEST(Box, ALostDisplayAnswersTheOpenBoxAndEndsTheProgramWithStatusOne) {
   ASSERT_NE(first_look(session.x(), kRefusedWriteTitle, 3).first, None);
 
   session.x().kill_client(session.window());  // the program's connection ends
-  EXPECT_EQ(session.program().wait_exit(10s), 1);
+  EXPECT_EQ(session.program().wait_exit(kHang), 1);
 }
 
 TEST(Box, OutOfMemoryOnTheWindowThreadShowsItsBoxThereAndEndsWithStatusZero) {
@@ -68,7 +68,7 @@ TEST(Box, OutOfMemoryOnTheWindowThreadShowsItsBoxThereAndEndsWithStatusZero) {
   ASSERT_NE(box, None);
   EXPECT_EQ(text, std::vector<std::string>{"Out of memory"});
   session.x().tap(XK_Return);
-  EXPECT_EQ(session.program().wait_exit(5s), 0);
+  EXPECT_EQ(session.program().wait_exit(kHang), 0);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(KeyOrder, ALetterRightAfterPauseAtARoundWaitNeverReachesTheTypeAheadBuffer)
   for (int round = 1; round < kRounds; ++round) {
     // The burst goes on to the next round. Sent again each second while the next report does not
     // come: a burst that lands before the wait began only ends a pause.
-    const auto end = std::chrono::steady_clock::now() + 10s;
+    const auto end = std::chrono::steady_clock::now() + kHang;
     std::optional<Screen> next;
     while (!next && std::chrono::steady_clock::now() < end) {
       pause_then(session, XK_y);
@@ -87,7 +87,7 @@ TEST(KeyOrder, CtrlBreakRightAfterALetterEndsTheProgram) {
                     {XK_Pause, true},
                     {XK_Pause, false},
                     {XK_Control_L, false}});
-  EXPECT_EQ(session.program().wait_exit(5s), 0);
+  EXPECT_EQ(session.program().wait_exit(kHang), 0);
   EXPECT_EQ(std::filesystem::file_size(session.program().high_score_file()), 0u);
 }
 

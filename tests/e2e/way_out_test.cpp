@@ -16,8 +16,6 @@
 namespace e2e {
 namespace {
 
-// The program ends within about 100 ms; the bound is generous for a loaded machine.
-constexpr auto kEndsWithin = 3s;
 constexpr int kWriteDelayMs = 40;  // 32 writes: about 1.3 s in which the close lands
 constexpr int kRecordOffset = 3;   // place p's record starts at 3 + 20 (p - 1)
 constexpr int kRecordStep = 20;
@@ -77,7 +75,7 @@ void take(Session& session, Way way) {
 
 // Waits until the first write of the insertion block is in the file.
 bool writes_began(const std::filesystem::path& file, const std::vector<uint8_t>& before) {
-  const auto end = std::chrono::steady_clock::now() + 10s;
+  const auto end = std::chrono::steady_clock::now() + kHang;
   while (std::chrono::steady_clock::now() < end) {
     if (test::read_file(file) != before) return true;
     std::this_thread::sleep_for(2ms);
@@ -117,7 +115,7 @@ TEST_P(WayOutTest, EndsTheProgramAndNeverTearsTheTable) {
 
   const auto taken = std::chrono::steady_clock::now();
   take(session, way_out.way);
-  const std::optional<int> status = session.program().wait_exit(10s);
+  const std::optional<int> status = session.program().wait_exit(kHang);
   const auto took = std::chrono::steady_clock::now() - taken;
 
   EXPECT_EQ(status, way_out.status);
@@ -128,7 +126,8 @@ TEST_P(WayOutTest, EndsTheProgramAndNeverTearsTheTable) {
     EXPECT_GT(entry.score, 8.0f);
   } else {
     EXPECT_EQ(now, before);
-    EXPECT_LT(took, kEndsWithin) << std::chrono::duration_cast<std::chrono::milliseconds>(took);
+    // The program ends within about 100 ms.
+    EXPECT_LT(took, kPromptly) << std::chrono::duration_cast<std::chrono::milliseconds>(took);
   }
 }
 
