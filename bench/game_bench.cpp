@@ -83,9 +83,8 @@ void BM_CloseToEnd(benchmark::State& state) {
   const auto wait = static_cast<rt::WaitState>(state.range(0));
   for (auto _ : state) {
     test::TempFolder folder;
-    test::set_player_score(60);
-    test::Headless run(folder.path(),
-                       wait == rt::WaitState::key ? nullptr : test::high_score_stages);
+    test::Headless run(folder.path(), wait == rt::WaitState::key ? rt::GameRoutine{}
+                                                                 : test::high_score_stages(60));
     if (wait == rt::WaitState::end_prompt && run.wait_for(rt::WaitState::line)) {
       run.type_text("ABC\r");
     }

@@ -1,7 +1,6 @@
 // The draw stages: one draw attempt per pass, until a card is taken or the deck is empty.
 #include "cards.h"
 #include "game.h"
-#include "text_ops.h"
 
 namespace game {
 
@@ -23,11 +22,8 @@ constexpr DrawLines kPlayerLines{7, 8, 12, 13, 15, 16, 17};
 constexpr DrawLines kComputerLines{441, 442, 446, 447, 448, 449, 450};
 constexpr uint32_t kLinesPerCase = 8;
 
-// One draw attempt: returns `next` when a card was taken, `update_high_scores` when the deck is
-// empty, and `again` (this stage) when the drawn card is gone.
-Stage draw_attempt(Game& game, Side& side, const DrawLines& lines, Stage next, Stage again) {
-  rt::Runtime& runtime = game.runtime;
-  game.done(lines.label);
+// Counts the cards still in the deck into `side`, suit by suit, then all of them.
+void count_deck(Game& game, Side& side, const DrawLines& lines) {
   for (int suit = 0; suit < kSuits; ++suit) {
     float count = 0;
     for (int rank = 0; rank < kRanks; ++rank) count = count + game.in_deck[suit * kRanks + rank];
@@ -37,14 +33,20 @@ Stage draw_attempt(Game& game, Side& side, const DrawLines& lines, Stage next, S
   side.cards_left =
       side.suit_counts[0] + side.suit_counts[1] + side.suit_counts[2] + side.suit_counts[3];
   game.done(lines.cards_left);
-  if (side.cards_left <= 0) {
-    game.done(lines.exit_test);
-    return Stage::update_high_scores;
-  }
+}
+
+// Reseeds the generator from the clock and draws the index 0 to 51 of a card.
+void draw_index(Game& game, Side& side, const DrawLines& lines) {
+  rt::Runtime& runtime = game.runtime;
   runtime.seed_generator(runtime.seconds_since_midnight());
   game.done(lines.reseed);
   side.card.draw_index = random_card_index(runtime.next_random());
   game.done(lines.draw_index);
+}
+
+// The case of the drawn index: takes its card into `side` when it is still in the deck; false
+// when it is gone.
+bool take_card(Game& game, Side& side, const DrawLines& lines) {
   for (int k = 0; k < kCards; ++k) {
     if (side.card.draw_index != static_cast<float>(k)) continue;
     const uint32_t line = lines.case_base + kLinesPerCase * k;
@@ -57,9 +59,22 @@ Stage draw_attempt(Game& game, Side& side, const DrawLines& lines, Stage next, S
     game.done(line + 3);
     side.card.card_value = card_value(k);
     game.done(line + 4);
-    return next;
+    return true;
   }
-  return again;
+  return false;
+}
+
+// One draw attempt: returns `next` when a card was taken, `update_high_scores` when the deck is
+// empty, and `again` (this stage) when the drawn card is gone.
+Stage draw_attempt(Game& game, Side& side, const DrawLines& lines, Stage next, Stage again) {
+  game.done(lines.label);
+  count_deck(game, side, lines);
+  if (side.cards_left <= 0) {
+    game.done(lines.exit_test);
+    return Stage::update_high_scores;
+  }
+  draw_index(game, side, lines);
+  return take_card(game, side, lines) ? next : again;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <bit>
 
 #include "game.h"
-#include "text_ops.h"
 
 namespace game {
 

@@ -1,6 +1,5 @@
 #include "play_game.h"
 
-#include "float_env.h"
 #include "game.h"
 
 namespace game {

@@ -1,7 +1,5 @@
 #include "print_line.h"
 
-#include "text_ops.h"
-
 namespace game {
 
 std::string number_item(float value) {

@@ -17,45 +17,61 @@ constexpr uint32_t kPushTest = 879, kPushLine = 880;
 constexpr uint32_t kRuleLine = 882, kPlayerScoreLine = 883, kComputerScoreLine = 884;
 constexpr uint32_t kWait = 886, kClear = 887;
 
-}  // namespace
-
-Stage show_round(Game& game) {
-  rt::Runtime& runtime = game.runtime;
-  const DrawnCard& player = game.player.card;
-  const DrawnCard& computer = game.computer.card;
-  game.done(kLabel);
-  print_line(runtime, {"player: ", player.card_name});
+// The two cards drawn.
+void report_cards(Game& game) {
+  print_line(game.runtime, {"player: ", game.player.card.card_name});
   game.done(kPlayerLine);
-  print_line(runtime, {"computer: ", computer.card_name});
+  print_line(game.runtime, {"computer: ", game.computer.card.card_name});
   game.done(kComputerLine);
-  if (player.card_value > computer.card_value) {
+}
+
+// The outcome: the higher card adds its value to its side's score; a tie scores nothing.
+void score_round(Game& game) {
+  rt::Runtime& runtime = game.runtime;
+  const float player = game.player.card.card_value;
+  const float computer = game.computer.card.card_value;
+  if (player > computer) {
     game.done(kPlayerWinsTest);
     print_line(runtime, {"player wins!"});
     game.done(kPlayerWinsLine);
-    game.player_score = game.player_score + player.card_value;
+    game.player_score = game.player_score + player;
     game.done(kPlayerScoreAdded);
   }
-  if (player.card_value < computer.card_value) {
+  if (player < computer) {
     game.done(kComputerWinsTest);
     print_line(runtime, {"computer wins."});
     game.done(kComputerWinsLine);
-    game.computer_score = game.computer_score + computer.card_value;
+    game.computer_score = game.computer_score + computer;
     game.done(kComputerScoreAdded);
   }
-  if (player.card_value == computer.card_value) {
+  if (player == computer) {
     game.done(kPushTest);
     print_line(runtime, {"push..."});
     game.done(kPushLine);
   }
+}
+
+// The rule and both scores.
+void report_scores(Game& game) {
+  rt::Runtime& runtime = game.runtime;
   print_line(runtime, {kRoundRule});
   game.done(kRuleLine);
   print_line(runtime, {"player score:", number_item(game.player_score)});
   game.done(kPlayerScoreLine);
   print_line(runtime, {"computer score:", number_item(game.computer_score)});
   game.done(kComputerScoreLine);
-  runtime.wait_for_key();
+}
+
+}  // namespace
+
+Stage show_round(Game& game) {
+  game.done(kLabel);
+  report_cards(game);
+  score_round(game);
+  report_scores(game);
+  game.runtime.wait_for_key();
   game.done(kWait);
-  runtime.clear_screen();
+  game.runtime.clear_screen();
   game.done(kClear);
   return Stage::player_draw;
 }

@@ -1,7 +1,6 @@
 // show_high_scores: the table of eight places, then the end statement.
 #include "game.h"
 #include "print_line.h"
-#include "text_ops.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "runtime.h"
+#include "threads.h"
 
 namespace rt {
 

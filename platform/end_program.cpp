@@ -4,17 +4,17 @@
 namespace rt {
 
 void Runtime::end_program() {
-  files.close_all();
-  page.set_print_area(TextPage::kRows, TextPage::kRows);
+  files_.close_all();
+  page_.set_print_area(TextPage::kRows, TextPage::kRows);
   print_item("", true);  // the one-row print area scrolls: row 25 goes blank
   print_item("Press any key to continue", false);
-  while (keys.pop()) {
+  while (keys_.pop()) {
   }
   {
     const WaitScope waiting(*this, WaitState::end_prompt);
-    words.game_bell.wait_for([this] {
+    words_.game_bell.wait_for([this] {
       if (stopping()) stop_game_thread();
-      return keys.pop().has_value();  // only a key that enters the buffer
+      return keys_.pop().has_value();  // only a key that enters the buffer
     });
   }
   request_end();

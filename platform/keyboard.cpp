@@ -4,31 +4,31 @@
 namespace rt {
 
 void Runtime::key_down(int key) {
-  if (words.pause_flag.load(std::memory_order_acquire) != 0) {
-    words.pause_flag.store(0, std::memory_order_release);  // the key that ends a pause is used up
+  if (words_.pause_flag.load(std::memory_order_acquire) != 0) {
+    words_.pause_flag.store(0, std::memory_order_release);  // the key that ends a pause is used up
   } else if (key != kNoKey) {
-    keys.push(static_cast<KeyCode>(key));  // a full buffer drops the key
+    keys_.push(static_cast<KeyCode>(key));  // a full buffer drops the key
   }
-  words.key_press_signal.store(1, std::memory_order_release);
-  words.game_bell.ring();
+  words_.key_press_signal.store(1, std::memory_order_release);
+  words_.game_bell.ring();
 }
 
 // The pause is up before the key-press signal, so a wait that sees the signal sees the pause too
 // and does not end on the Pause key itself.
 void Runtime::pause_key() {
-  if (words.pause_flag.load(std::memory_order_acquire) != 0) {
-    words.pause_flag.store(0, std::memory_order_release);
+  if (words_.pause_flag.load(std::memory_order_acquire) != 0) {
+    words_.pause_flag.store(0, std::memory_order_release);
   } else {
-    words.pause_flag.store(1, std::memory_order_release);
-    words.event_flag.store(1, std::memory_order_release);
+    words_.pause_flag.store(1, std::memory_order_release);
+    words_.event_flag.store(1, std::memory_order_release);
   }
-  words.key_press_signal.store(1, std::memory_order_release);
-  words.game_bell.ring();
+  words_.key_press_signal.store(1, std::memory_order_release);
+  words_.game_bell.ring();
 }
 
 void Runtime::request_end() {
-  words.program_ended.store(1, std::memory_order_release);
-  words.render_bell.ring();
+  words_.program_ended.store(1, std::memory_order_release);
+  words_.render_bell.ring();
 }
 
 }  // namespace rt

@@ -22,9 +22,16 @@ struct EchoCell {
   uint32_t scrolls;  // the page's scroll count when it was written
 };
 
+// The line being edited and its echo on the page: the page shows the cursor for as long as the
+// editor lives, and every cell the echo wrote is known, so Backspace can blank it again.
 class LineEditor {
  public:
-  explicit LineEditor(Runtime& runtime) : runtime_(runtime) {}
+  LineEditor(Runtime& runtime, TextPage& page) : runtime_(runtime), page_(page) {
+    page_.show_cursor(true);
+  }
+  ~LineEditor() { page_.show_cursor(false); }
+  LineEditor(const LineEditor&) = delete;
+  LineEditor& operator=(const LineEditor&) = delete;
 
   // Handles one key; returns false once Enter ended the line.
   bool take(KeyCode key) {
@@ -62,10 +69,9 @@ class LineEditor {
     if (!accepts(code) || typed_.size() >= kMaxLineLength) return;
     typed_.push_back(static_cast<char>(code));
     runtime_.print_item(std::string_view(&typed_.back(), 1), false);
-    const TextPage& page = runtime_.page;
-    echo_.push_back({page.cursor_row(),
-                     page.line_end_held() ? page.cursor_column() : page.cursor_column() - 1,
-                     page.scroll_count()});
+    echo_.push_back({page_.cursor_row(),
+                     page_.line_end_held() ? page_.cursor_column() : page_.cursor_column() - 1,
+                     page_.scroll_count()});
   }
 
   void erase() {
@@ -73,13 +79,14 @@ class LineEditor {
     typed_.pop_back();
     const EchoCell cell = echo_.back();
     echo_.pop_back();
-    const int row = cell.row - static_cast<int>(runtime_.page.scroll_count() - cell.scrolls);
-    if (row < runtime_.page.print_top()) return;  // scrolled off the print area
-    runtime_.page.locate(row, cell.column);
-    runtime_.page.poke(' ');
+    const int row = cell.row - static_cast<int>(page_.scroll_count() - cell.scrolls);
+    if (row < page_.print_top()) return;  // scrolled off the print area
+    page_.locate(row, cell.column);
+    page_.poke(' ');
   }
 
   Runtime& runtime_;
+  TextPage& page_;
   std::string typed_;
   std::vector<EchoCell> echo_;
 };
@@ -89,25 +96,25 @@ class LineEditor {
 void Runtime::read_keyboard_line(std::string& answer) {
   if (error_pending()) return;
   answer.clear();
-  LineEditor editor(*this);
-  page.show_cursor(true);
   bool entered = false;
-  const auto look = [&] {
-    if (stopping()) return true;
-    while (const std::optional<KeyCode> key = keys.pop()) {
-      entered = !editor.take(*key);
-      answer = editor.answer();
-      if (entered) return true;
+  {
+    LineEditor editor(*this, page_);
+    const auto look = [&] {
+      if (stopping()) return true;
+      while (const std::optional<KeyCode> key = keys_.pop()) {
+        entered = !editor.take(*key);
+        answer = editor.answer();
+        if (entered) return true;
+      }
+      return false;
+    };
+    // The game thread counts as waiting for the line only while it sleeps between its looks: the
+    // keys typed ahead are taken first, and every key taken by then is handled and echoed.
+    while (!look()) {
+      const WaitScope waiting(*this, WaitState::line);
+      words_.game_bell.wait_for([this] { return stopping() || keys_.size() != 0; });
     }
-    return false;
-  };
-  // The game thread counts as waiting for the line only while it sleeps between its looks: the
-  // keys typed ahead are taken first, and every key taken by then is handled and echoed.
-  while (!look()) {
-    const WaitScope waiting(*this, WaitState::line);
-    words.game_bell.wait_for([this] { return stopping() || keys.size() != 0; });
   }
-  page.show_cursor(false);
   if (entered) print_item("", true);
 }
 

@@ -1,10 +1,7 @@
 #include "runtime.h"
 
-#include <cerrno>
-#include <ctime>
-
 #include "errors.h"
-#include "text_ops.h"
+#include "threads.h"
 
 namespace rt {
 
@@ -14,51 +11,46 @@ constexpr int kBeepMs = 250;
 void beep() { sleep_ms(kBeepMs); }
 }  // namespace
 
-void sleep_ms(int milliseconds) {
-  timespec request{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-  while (nanosleep(&request, &request) != 0 && errno == EINTR) {
-  }
-}
+Runtime::Runtime(Host& host, ClockSource& clock)
+    : page_(beep, words_.render_bell), host_(host), clock_(clock) {}
 
-Runtime::Runtime(Host& host_, ClockSource& clock_)
-    : page(beep, words.render_bell), host(host_), clock(clock_) {}
-
-WaitScope::WaitScope(Runtime& runtime, WaitState state)
+Runtime::WaitScope::WaitScope(Runtime& runtime, WaitState state)
     : runtime_(runtime), previous_(runtime.wait_state()) {
   runtime_.set_wait_state(state);
 }
-WaitScope::~WaitScope() { runtime_.set_wait_state(previous_); }
+Runtime::WaitScope::~WaitScope() { runtime_.set_wait_state(previous_); }
 
 void Runtime::print_item(std::string_view text, bool line_end) {
-  if (!error_pending()) page.print(text, line_end);
+  if (!error_pending()) page_.print(text, line_end);
 }
 
-void Runtime::fit_item_on_line(std::string_view text) { page.fit(text.size()); }
+void Runtime::fit_item_on_line(std::string_view text) { page_.fit(text.size()); }
 
 void Runtime::clear_screen() {
-  if (!error_pending()) page.clear();
+  if (!error_pending()) page_.clear();
 }
 
 void Runtime::wait_for_key() {
   if (error_pending()) return;
-  words.key_press_signal.store(0, std::memory_order_relaxed);
+  words_.key_press_signal.store(0, std::memory_order_relaxed);
   const WaitScope waiting(*this, WaitState::key);
-  words.game_bell.wait_for([this] {
+  words_.game_bell.wait_for([this] {
     statement_check(0);
     // A Pause press raises its pause before the signal: the check holds, the wait goes on.
-    return stopping() || (words.key_press_signal.load(std::memory_order_acquire) != 0 && !paused());
+    return stopping() ||
+           (words_.key_press_signal.load(std::memory_order_acquire) != 0 && !paused());
   });
 }
 
 float Runtime::seconds_since_midnight() {
-  return error_pending() ? 0.0f : clock_seconds(clock.milliseconds_since_midnight());
+  return error_pending() ? 0.0f : clock_seconds(clock_.milliseconds_since_midnight());
 }
 
 void Runtime::seed_generator(double value) {
-  if (!error_pending()) generator.seed(value);
+  if (!error_pending()) generator_.seed(value);
 }
 
-float Runtime::next_random() { return error_pending() ? 0.0f : generator.next(); }
+float Runtime::next_random() { return error_pending() ? 0.0f : generator_.next(); }
 
 float Runtime::code_from_char(std::string_view text) {
   if (text.empty()) {
@@ -78,52 +70,53 @@ std::string Runtime::char_from_code(float code) {
 
 void Runtime::open_binary_file(int number, const std::string& name) {
   if (error_pending()) return;
-  if (const uint32_t error = files.open(number, name)) raise_error(static_cast<int32_t>(error));
+  if (const uint32_t error = files_.open(number, name)) raise_error(static_cast<int32_t>(error));
 }
 
 void Runtime::read_bytes_at(int number, int64_t position, void* data, std::size_t length) {
   if (error_pending()) return;
-  if (const uint32_t error = files.read(number, position, data, length)) {
+  if (const uint32_t error = files_.read(number, position, data, length)) {
     raise_error(static_cast<int32_t>(error));
   }
 }
 
 void Runtime::write_bytes_at(int number, int64_t position, const void* data, std::size_t length) {
   if (error_pending()) return;
-  if (const uint32_t error = files.write(number, position, data, length)) {
+  if (const uint32_t error = files_.write(number, position, data, length)) {
     raise_error(static_cast<int32_t>(error));
   }
 }
 
 void Runtime::close_files_at_shutdown() {
-  if (!error_pending()) files.close_all();
+  if (!error_pending()) files_.close_all();
 }
 
 // The timer thread and the parked game thread wait on the stop flag itself.
 void Runtime::raise_stop() {
-  words.stop_flag.store(1, std::memory_order_release);
-  words.stop_flag.notify_all();
-  words.event_flag.store(1, std::memory_order_release);
-  words.game_bell.ring();
+  words_.stop_flag.store(1, std::memory_order_release);
+  words_.stop_flag.notify_all();
+  words_.event_flag.store(1, std::memory_order_release);
+  words_.game_bell.ring();
 }
 
-void Runtime::stop_and_wait(std::chrono::milliseconds bound) {
+void Runtime::stop_and_end(std::chrono::milliseconds bound, int status) {
   raise_stop();
-  words.pause_flag.store(0, std::memory_order_release);
-  words.game_bell.ring();
-  words.render_bell.wait_until(
+  words_.pause_flag.store(0, std::memory_order_release);
+  words_.game_bell.ring();
+  words_.render_bell.wait_until(
       [this] {
-        return (words.finished.load(std::memory_order_acquire) & kGameThreadFinished) != 0;
+        return (words_.finished.load(std::memory_order_acquire) & kGameThreadFinished) != 0;
       },
       Bell::Clock::now() + bound);
+  host_.end_process(status);
 }
 
 void Runtime::shut_down() {
   raise_stop();
-  words.render_bell.wait_for(
-      [this] { return words.finished.load(std::memory_order_acquire) == kAllThreadsFinished; });
+  words_.render_bell.wait_for(
+      [this] { return words_.finished.load(std::memory_order_acquire) == kAllThreadsFinished; });
   close_files_at_shutdown();
-  host.end_process(0);
+  host_.end_process(0);
 }
 
 }  // namespace rt

@@ -1,20 +1,24 @@
 #pragma once
-// The text-screen runtime as the game sees it: one object that holds the shared words, the text
-// page, the type-ahead buffer, the clock, the generator and the files, and the operations the
-// game's statements call. The front (window or test) drives it through the key entry points and
-// the Host seam.
+// The text-screen runtime's public header, all that the game sees of it: one object that holds the
+// shared words, the text page, the type-ahead buffer, the clock, the generator and the files, and
+// the operations the game's statements call, with the pure text operations and the floating-point
+// set-up beside it. The front (window or test) drives it through the key entry points and the
+// Host seam.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "binary_file.h"
 #include "clock.h"
+#include "float_env.h"
 #include "host.h"
 #include "key_buffer.h"
 #include "random.h"
 #include "shared_words.h"
+#include "text_ops.h"
 #include "text_page.h"
 
 namespace rt {
@@ -29,22 +33,6 @@ struct GameThreadStop {};
 // is handled and echoed.
 enum class WaitState : uint8_t { running, key, line, end_prompt, box, pause };
 
-class Runtime;
-
-// Marks the game thread as waiting for `state` for as long as it lives; then the state before it
-// holds again.
-class WaitScope {
- public:
-  WaitScope(Runtime& runtime, WaitState state);
-  ~WaitScope();
-  WaitScope(const WaitScope&) = delete;
-  WaitScope& operator=(const WaitScope&) = delete;
-
- private:
-  Runtime& runtime_;
-  WaitState previous_;
-};
-
 class Runtime {
  public:
   Runtime(Host& host, ClockSource& clock);
@@ -53,7 +41,7 @@ class Runtime {
 
   // --- The hand-over after a statement: one relaxed load while nothing is pending. -------------
   void done(uint32_t line) {
-    if (words.event_flag.load(std::memory_order_relaxed) != 0) statement_check(line);
+    if (words_.event_flag.load(std::memory_order_relaxed) != 0) statement_check(line);
   }
   // Clears the event flag; stops the game thread when the program is stopping; holds it while
   // paused; reports a pending error in the error box. Returns when the game goes on.
@@ -61,8 +49,8 @@ class Runtime {
   // Sets the pending error code and the event flag unless an error is pending already; a critical
   // error shows its box and ends the process instead.
   void raise_error(int32_t number);
-  bool error_pending() const { return words.pending_error.load(std::memory_order_relaxed) != 0; }
-  bool stopping() const { return words.stop_flag.load(std::memory_order_acquire) != 0; }
+  bool error_pending() const { return words_.pending_error.load(std::memory_order_relaxed) != 0; }
+  bool stopping() const { return words_.stop_flag.load(std::memory_order_acquire) != 0; }
   // Reports the game thread finished and parks it for good (unwinds with GameThreadStop).
   [[noreturn]] void stop_game_thread();
   // While set, a stop waits: statement_check goes on instead of stopping, and drops each error
@@ -105,7 +93,7 @@ class Runtime {
   // later one fails with 75 and leaves the file as it was. Raises nothing, and acts also while an
   // error is pending.
   void refuse_writes_from(int number, int64_t position) {
-    files.refuse_writes_from(number, position);
+    files_.refuse_writes_from(number, position);
   }
 
   // --- Entry points of the window thread (tests call them the same way). -----------------------
@@ -119,53 +107,61 @@ class Runtime {
   // and No in an error box): raises the program-ended flag, and the render loop shuts down.
   void request_end();
 
-  // --- Render loop and tests. ------------------------------------------------------------------
+  // --- The front that has lost its display. ---------------------------------------------------
+  // For a front that can no longer show anything: raises the stop flag and the event flag, ends a
+  // pause, waits up to `bound` for the game thread to finish (an insertion block finishes its
+  // writes first), then ends the process with `status`.
+  void stop_and_end(std::chrono::milliseconds bound, int status);
+
+ private:
+  // The narrow views of the other users: the render loop's (render_view.h), the thread entries'
+  // (threads.cpp) and the tests' (tests/support/probe.h).
+  friend class RenderView;
+  friend class ThreadMarks;
+  friend class Probe;
+
+  // Marks the game thread as waiting for `state` for as long as it lives; then the state before it
+  // holds again.
+  class WaitScope {
+   public:
+    WaitScope(Runtime& runtime, WaitState state);
+    ~WaitScope();
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+   private:
+    Runtime& runtime_;
+    WaitState previous_;
+  };
+
   // Raises the stop flag and the event flag, waits until the game and timer threads have
   // finished, closes the files and ends the process with status 0.
   void shut_down();
-  // For a front that can no longer show anything: raises the stop flag and the event flag, ends a
-  // pause, and waits up to `bound` for the game thread to finish (an insertion block finishes its
-  // writes first).
-  void stop_and_wait(std::chrono::milliseconds bound);
   WaitState wait_state() const { return wait_state_.load(std::memory_order_acquire); }
-
-  // Test seam: when set, called with every statement line number that reaches statement_check,
-  // right after the check cleared the event flag.
-  using Trace = void (*)(void* context, uint32_t line);
-  void set_trace(Trace trace, void* context) {
-    trace_ = trace;
-    trace_context_ = context;
-  }
-
-  SharedWords words;
-  TextPage page;
-  KeyBuffer keys;
-  Generator generator;
-  FileTable files;
-  Host& host;
-  ClockSource& clock;
-
- private:
-  friend class WaitScope;
   void show_error_box(uint32_t line, uint32_t error);
   // The shutdown's close: nothing while an error is pending (the end of the process releases it).
   void close_files_at_shutdown();
   void raise_stop();
   // Holds the game thread while the program is paused, until the pause ends or it is stopping.
   void hold_while_paused();
-  bool paused() const { return words.pause_flag.load(std::memory_order_acquire) != 0; }
+  bool paused() const { return words_.pause_flag.load(std::memory_order_acquire) != 0; }
   void set_wait_state(WaitState state) {
     wait_state_.store(state, std::memory_order_release);
-    words.render_bell.ring();
+    words_.render_bell.ring();
   }
 
+  SharedWords words_;
+  TextPage page_;
+  KeyBuffer keys_;
+  Generator generator_;
+  FileTable files_;
+  Host& host_;
+  ClockSource& clock_;
   std::atomic<WaitState> wait_state_{WaitState::running};
   bool stop_deferred_ = false;
-  Trace trace_ = nullptr;
-  void* trace_context_ = nullptr;
+  // Test seam (Probe::set_trace): when set, called with every statement line number that reaches
+  // statement_check, right after the check cleared the event flag.
+  std::function<void(uint32_t line)> trace_;
 };
-
-// Sleeps the calling thread for `milliseconds`.
-void sleep_ms(int milliseconds);
 
 }  // namespace rt

@@ -1,12 +1,14 @@
 #include "text_page.h"
 
+#include <utility>
+
 namespace rt {
 
 namespace {
 constexpr int kTabWidth = 8;
 }
 
-TextPage::TextPage(Beep beep, Bell& changes) : beep_(beep), changes_(changes) {
+TextPage::TextPage(Beep beep, Bell& changes) : beep_(std::move(beep)), changes_(changes) {
   for (auto& cell : cells_) cell.store(kBlank | kLightGreyOnBlack << 8, std::memory_order_relaxed);
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "bell.h"
@@ -21,7 +22,7 @@ class TextPage {
   static constexpr int kNoCursor = -1;
 
   // `beep` runs for every code 7 printed: the print statement's 250 ms pause.
-  using Beep = void (*)();
+  using Beep = std::function<void()>;
   // `changes` is rung when the page changes while no change is waiting to be taken.
   TextPage(Beep beep, Bell& changes);
 

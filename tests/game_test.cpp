@@ -97,7 +97,7 @@ TEST(WholeGame, FirstReportIsExact) {
   EXPECT_EQ(screen[3], "-------------------------------");
   EXPECT_EQ(run.row(5).substr(0, 17), "player score: 0  ");  // sign blank, 0, the appended blank
   EXPECT_EQ(run.row(6).substr(0, 20), "computer score: 14  ");
-  EXPECT_EQ(run.runtime().page.cell(5, 16), ' ' | 0x07 << 8);
+  EXPECT_EQ(run.probe().page().cell(5, 16), ' ' | 0x07 << 8);
   run.close();
   EXPECT_EQ(run.wait_for_exit(), 0);
 }
@@ -127,7 +127,8 @@ TEST(WholeGame, EveryStatementOfAGameChecksWithItsOwnLineNumber) {
   std::optional<int> status;
   test::StatementTrace trace;
   {
-    test::Headless run(folder.path(), nullptr, [&trace](rt::Runtime& r) { trace.attach(r); });
+    test::Headless run(folder.path(), {},
+                       [&trace](test::Headless& r) { trace.attach(r.runtime()); });
     ASSERT_TRUE(run.wait_for(rt::WaitState::line));
     run.type_text("AB\r");  // a two-letter answer: initial code 3 fails at 965
     ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
@@ -148,12 +149,14 @@ TEST(WholeGame, EveryStatementOfAGameChecksWithItsOwnLineNumber) {
   // From the empty deck on: the high-score update of a fresh file, new place 1, then the table.
   const auto exit_test = std::find(lines.begin(), lines.end(), 13u);
   std::vector<uint32_t> tail(exit_test + 1, lines.end());
-  std::vector<uint32_t> expected{890, 891};
-  for (const auto& part : {range(892, 923), range(925, 932), range(933, 961), range(963, 966),
-                           range(968, 999), range(1261, 1286), range(1288, 1298)}) {
-    expected.insert(expected.end(), part.begin(), part.end());
-  }
-  EXPECT_EQ(tail, expected);
+  EXPECT_EQ(tail, test::join({{890, 891},
+                              range(892, 923),
+                              range(925, 932),
+                              range(933, 961),
+                              range(963, 966),
+                              range(968, 999),
+                              range(1261, 1286),
+                              range(1288, 1298)}));
 }
 
 }  // namespace
@@ -171,13 +174,6 @@ std::vector<uint8_t> codes(float a, float b, float c) {
   std::memcpy(&bytes[4], &b, 4);
   std::memcpy(&bytes[8], &c, 4);
   return bytes;
-}
-
-std::vector<uint32_t> box_lines(const std::vector<test::RecordedBox>& boxes) {
-  std::vector<uint32_t> lines;
-  for (const auto& box : boxes)
-    lines.push_back(static_cast<uint32_t>(std::stoul(box.text.substr(6))));
-  return lines;
 }
 
 TEST(KeysOfTheRounds, SpacesWaitInTheBufferAndBecomeTheFirstFifteenCharacters) {
@@ -214,11 +210,11 @@ TEST(KeysOfTheRounds, AWaitingEnterEndsTheAnswerBeforeThePlayerTypes) {
     // The end prompt comes without any typing at the initials prompt; the Enters still waiting
     // are thrown away there, and only a key that enters the buffer ends it.
     ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
-    EXPECT_EQ(run.runtime().keys.size(), 0u);
+    EXPECT_EQ(run.probe().keys().size(), 0u);
     run.type('x');
     ASSERT_EQ(run.wait_for_exit(), 0);
     EXPECT_EQ(place_one(folder.path()), c.codes);
-    EXPECT_EQ(box_lines(run.host().boxes()), c.boxes);
+    EXPECT_EQ(test::box_lines(run.host().boxes()), c.boxes);
   }
 }
 

@@ -8,14 +8,10 @@
 
 namespace {
 
+using test::join;
 using test::Lines;
 
 Lines repeat(uint32_t line, int times) { return Lines(static_cast<std::size_t>(times), line); }
-Lines join(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 struct GameTrace : ::testing::Test {
   test::ScriptedHost host;
@@ -64,7 +60,7 @@ TEST_F(GameTrace, AttemptThatMissesGoesBackThroughItsLabelAndChangesNothing) {
   };
   for (const auto& [draw, label, reseed, cases] :
        {DrawStage{game::player_draw, 7, 15, 17}, DrawStage{game::computer_draw, 441, 448, 450}}) {
-    runtime.generator.set_state(rt::Generator::kStartState);
+    rt::Probe(runtime).generator().set_state(rt::Generator::kStartState);
     game.in_deck.fill(1);
     game.in_deck[16] = 0;
     game::Side& side = label == 7 ? game.player : game.computer;
@@ -87,10 +83,10 @@ TEST_F(GameTrace, AttemptThatMissesGoesBackThroughItsLabelAndChangesNothing) {
 
 TEST_F(GameTrace, EmptyDeckLeavesForTheHighScoresWithoutReadingTheClock) {
   game.in_deck.fill(0);
-  runtime.generator.set_state(0x123456);
+  rt::Probe(runtime).generator().set_state(0x123456);
   EXPECT_EQ(game::player_draw(game), game::Stage::update_high_scores);
   EXPECT_EQ(trace.take(), (Lines{7, 8, 9, 10, 11, 12, 13}));
-  EXPECT_EQ(runtime.generator.state(), 0x123456u);
+  EXPECT_EQ(rt::Probe(runtime).generator().state(), 0x123456u);
 }
 
 TEST_F(GameTrace, OneCardLeftIsTakenWithin243AttemptsAtOneClockReading) {

@@ -477,8 +477,7 @@ TEST(HighScoreStop, CloseWhileTheInitialsAreTypedLeavesTheFileUnchanged) {
   test::TempFolder folder;
   const Bytes before = test::file_of(test::scores({50, 40, 30, 20, 10, 5, 4, 3}));
   test::write_file(folder / kFileName, before);
-  test::set_player_score(60);
-  test::Headless run(folder.path(), test::high_score_stages);
+  test::Headless run(folder.path(), test::high_score_stages(60));
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
   run.type_text("AB");
   ASSERT_TRUE(run.wait_for_echo());
@@ -513,17 +512,6 @@ TEST(HighScoreStop, CloseDuringFailingWritesBringsNoFurtherBox) {
   }
 }
 
-// Waits for `done` to hold; false after `limit` (a hang).
-template <typename Condition>
-bool eventually(Condition done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 // The system refuses the first write of a new place 1 (EIO); the window is closed while its box
 // is open. The box is answered first: after Yes the remaining writes complete the table, No ends
 // the program at once.
@@ -541,16 +529,17 @@ TEST(HighScoreStop, ABoxOpenWhenTheCloseCameIsAnsweredFirst) {
     const test::ChildRun child = test::run_in_child(
         path, test::User::self,
         [&] {
-          test::set_player_score(60);
-          test::Headless run(path, test::high_score_stages, [answer](rt::Runtime& r) {
-            auto& host = static_cast<test::ScriptedHost&>(r.host);
-            host.hold_boxes();
-            host.script({answer});
-            for (const char key : std::string("ABC\r")) r.key_down(key);
+          test::Headless run(path, test::high_score_stages(60), [answer](test::Headless& r) {
+            r.host().hold_boxes();
+            r.host().script({answer});
+            for (const char key : std::string("ABC\r")) r.type(key);
           });
-          if (!eventually([&] { return !run.host().boxes().empty(); })) return std::string();
+          if (!run.wait_until([&] { return !run.host().boxes().empty(); },
+                              std::chrono::seconds(20)))
+            return std::string();
           run.close();
-          if (!eventually([&] { return run.runtime().stopping(); })) return std::string();
+          if (!run.wait_until([&] { return run.runtime().stopping(); }, std::chrono::seconds(20)))
+            return std::string();
           run.host().release();
           test::Ending ending;
           ending.status = run.wait_for_exit(std::chrono::seconds(20));
@@ -587,12 +576,11 @@ TEST(EndPrompt, OnlyAKeyPressedAfterItEndsTheProgramAndTheFileIsClosedMeanwhile)
   for (const bool close : {false, true}) {
     SCOPED_TRACE(close ? "closed" : "key");
     test::TempFolder folder;
-    test::set_player_score(60);
     // Keys typed ahead: the first three answer the initials, the rest wait for the end prompt.
-    test::Headless run(folder.path(), test::high_score_stages, [](rt::Runtime& r) {
+    test::Headless run(folder.path(), test::high_score_stages(60), [](test::Headless& r) {
       for (const int key :
            {int{'A'}, int{'B'}, int{'\r'}, int{'x'}, int{'y'}, rt::kExtendedKey + 72})
-        r.key_down(key);
+        r.type(key);
     });
     ASSERT_TRUE(run.wait_for(rt::WaitState::end_prompt));
     EXPECT_EQ(run.row(25), "Press any key to continue" + std::string(55, ' '));
@@ -600,8 +588,8 @@ TEST(EndPrompt, OnlyAKeyPressedAfterItEndsTheProgramAndTheFileIsClosedMeanwhile)
     EXPECT_FALSE(file_open_in_this_process(std::filesystem::canonical(folder / kFileName)));
     EXPECT_EQ(test::read_file(folder / kFileName).size(), 159u);
     run.type(rt::Runtime::kNoKey);  // Shift alone: only a key that enters the buffer ends it
-    EXPECT_EQ(run.runtime().keys.size(), 0u);
-    EXPECT_EQ(run.runtime().wait_state(), rt::WaitState::end_prompt);
+    EXPECT_EQ(run.probe().keys().size(), 0u);
+    EXPECT_EQ(run.probe().wait_state(), rt::WaitState::end_prompt);
     const auto asked = std::chrono::steady_clock::now();
     if (close) {
       run.close();

@@ -7,24 +7,25 @@
 
 namespace {
 
-std::string answer_read;  // written by the game thread, read after it has finished
-
-void reads_a_line(rt::Runtime& r) {
-  r.print_item("New high plscor! Enter intials (3 letters):", false);
-  r.print_item("? ", false);
-  r.read_keyboard_line(answer_read);
-  r.print_item("done", false);
-  r.request_end();
-  r.stop_game_thread();
-}
-
 struct LineInput : ::testing::Test {
-  void SetUp() override { answer_read = "stale"; }
+  // Prints the initials prompt, reads a line into answer_read and ends the program.
+  rt::GameRoutine reads_a_line() {
+    return [this](rt::Runtime& r) {
+      r.print_item("New high plscor! Enter intials (3 letters):", false);
+      r.print_item("? ", false);
+      r.read_keyboard_line(answer_read);
+      r.print_item("done", false);
+      r.request_end();
+      r.stop_game_thread();
+    };
+  }
+
   test::TempFolder folder;
+  std::string answer_read = "stale";  // written by the game thread, read after it has finished
 };
 
 TEST_F(LineInput, TwoHundredFiftySixthCharacterIsIgnoredAndBackspaceStillRemovesThe255th) {
-  test::Headless run(folder.path(), reads_a_line);
+  test::Headless run(folder.path(), reads_a_line());
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
   std::string typed;
   for (int i = 0; i < 256; ++i) typed.push_back(static_cast<char>('a' + i % 26));
@@ -45,7 +46,7 @@ TEST_F(LineInput, TwoHundredFiftySixthCharacterIsIgnoredAndBackspaceStillRemoves
 }
 
 TEST_F(LineInput, BackspaceAcrossTheWrapAndOnAnEmptyLine) {
-  test::Headless run(folder.path(), reads_a_line);
+  test::Headless run(folder.path(), reads_a_line());
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
   run.type_text("\b\b");                // nothing to remove
   run.type_text(std::string(35, 'x'));  // fills row 1 to column 80: the cursor is held there
@@ -59,16 +60,16 @@ TEST_F(LineInput, BackspaceAcrossTheWrapAndOnAnEmptyLine) {
 }
 
 TEST_F(LineInput, KeysAlreadyWaitingComeFirstAndAWaitingEnterEndsTheLine) {
-  test::Headless run(folder.path(), reads_a_line, [](rt::Runtime& r) {
-    for (const char c : std::string("AB\rCD")) r.key_down(static_cast<uint8_t>(c));
+  test::Headless run(folder.path(), reads_a_line(), [](test::Headless& r) {
+    for (const char c : std::string("AB\rCD")) r.type(static_cast<uint8_t>(c));
   });
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_EQ(answer_read, "AB");
-  EXPECT_EQ(run.runtime().keys.pop(), rt::KeyCode{'C'});  // left for the end prompt to discard
+  EXPECT_EQ(run.probe().keys().pop(), rt::KeyCode{'C'});  // left for the end prompt to discard
 }
 
 TEST_F(LineInput, ExtendedKeysAreIgnored) {
-  test::Headless run(folder.path(), reads_a_line);
+  test::Headless run(folder.path(), reads_a_line());
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
   run.type('A');
   run.type(rt::kExtendedKey + 75);  // left arrow
@@ -79,7 +80,7 @@ TEST_F(LineInput, ExtendedKeysAreIgnored) {
 }
 
 TEST_F(LineInput, ReturnsAtOnceWithWhatWasTypedWhenTheProgramStops) {
-  test::Headless run(folder.path(), reads_a_line);
+  test::Headless run(folder.path(), reads_a_line());
   ASSERT_TRUE(run.wait_for(rt::WaitState::line));
   run.type_text("QR");
   ASSERT_TRUE(run.wait_for_echo());

@@ -8,10 +8,6 @@
 
 namespace {
 
-int beeps = 0;
-void count_beep() { ++beeps; }
-rt::Bell changes;  // nothing sleeps on it here
-
 // Row r of the page, trailing blanks removed.
 std::string row_of(const rt::TextPage& page, int r) {
   std::string text;
@@ -22,6 +18,9 @@ std::string row_of(const rt::TextPage& page, int r) {
 }
 
 struct Page : ::testing::Test {
+  int beeps = 0;
+  const rt::TextPage::Beep count_beep = [this] { ++beeps; };
+  rt::Bell changes;  // nothing sleeps on it here
   rt::TextPage page{count_beep, changes};
 
   std::string row(int r) const { return row_of(page, r); }

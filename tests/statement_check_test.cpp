@@ -19,65 +19,64 @@ using namespace std::chrono_literals;
 using rt::BoxAnswer;
 
 // Answers the boxes of a run with `answers`, set before its threads start.
-std::function<void(rt::Runtime&)> answering(std::vector<BoxAnswer> answers) {
-  return [answers](rt::Runtime& r) { static_cast<test::ScriptedHost&>(r.host).script(answers); };
+std::function<void(test::Headless&)> answering(std::vector<BoxAnswer> answers) {
+  return [answers](test::Headless& run) { run.host().script(answers); };
 }
-
-// What the small routines below did, in order; read after the game thread has finished.
-std::vector<std::string> trail;
-std::atomic<int> statements_run{0};
-std::atomic<int> waits_ended{0};  // by a key press; a wait also ends when the program stops
-
-// The statement line number of the first statement check that holds for a pause, or -1. The
-// check holds once it sees the pause flag, so the trace that sees it knows the check holds.
-std::atomic<int64_t> held_at{-1};
-std::atomic<bool> key_typed{false};           // set just before the key that ends the pause
-std::atomic<bool> began_during_pause{false};  // a statement after the held one began before it
-
-void note_hold(void* runtime, uint32_t line) {
-  if (held_at.load() < 0 && static_cast<rt::Runtime*>(runtime)->words.pause_flag.load() != 0) {
-    held_at.store(line);
-  }
-}
-
-void traces_holds(rt::Runtime& r) { r.set_trace(note_hold, &r); }
 
 [[noreturn]] void end_run(rt::Runtime& r) {
   r.request_end();
   r.stop_game_thread();
 }
 
-void raises_inside_a_statement(rt::Runtime& r) {
-  r.raise_error(75);
-  r.raise_error(52);  // the first error stays
-  trail.push_back("rest of statement 1000");
-  r.done(1000);
-  trail.push_back("statement 1001");
-  r.done(1001);
-  trail.push_back("statement 1002");
-  end_run(r);
-}
-
-void counts_statements(rt::Runtime& r) {
-  for (uint32_t line = 1;; ++line) {
-    const int64_t held = held_at.load();
-    if (held >= 0 && line > held && !key_typed.load()) began_during_pause = true;
-    statements_run.fetch_add(1);
-    r.done(line);
-    rt::sleep_ms(1);
-  }
-}
-
-void waits_for_keys(rt::Runtime& r) {
-  for (;;) {
-    r.wait_for_key();
-    if (r.words.key_press_signal.load() != 0) waits_ended.fetch_add(1);
-  }
-}
-
+// Small game routines, and what they did.
 struct StatementCheck : ::testing::Test {
-  void SetUp() override { reset(); }
-  static void reset() {
+  // Records in held_at the statement line number of the first statement check that holds for a
+  // pause. The check holds once it sees the pause flag, so the trace that sees it knows the check
+  // holds. Before the threads start.
+  std::function<void(test::Headless&)> traces_holds() {
+    return [this](test::Headless& run) {
+      const rt::Probe probe = run.probe();
+      probe.set_trace([this, probe](uint32_t line) {
+        if (held_at.load() < 0 && probe.words().pause_flag.load() != 0) held_at.store(line);
+      });
+    };
+  }
+
+  rt::GameRoutine raises_inside_a_statement() {
+    return [this](rt::Runtime& r) {
+      r.raise_error(75);
+      r.raise_error(52);  // the first error stays
+      trail.push_back("rest of statement 1000");
+      r.done(1000);
+      trail.push_back("statement 1001");
+      r.done(1001);
+      trail.push_back("statement 1002");
+      end_run(r);
+    };
+  }
+
+  rt::GameRoutine counts_statements() {
+    return [this](rt::Runtime& r) {
+      for (uint32_t line = 1;; ++line) {
+        const int64_t held = held_at.load();
+        if (held >= 0 && line > held && !key_typed.load()) began_during_pause = true;
+        statements_run.fetch_add(1);
+        r.done(line);
+        rt::sleep_ms(1);
+      }
+    };
+  }
+
+  rt::GameRoutine waits_for_keys() {
+    return [this](rt::Runtime& r) {
+      for (;;) {
+        r.wait_for_key();
+        if (rt::Probe(r).words().key_press_signal.load() != 0) waits_ended.fetch_add(1);
+      }
+    };
+  }
+
+  void reset() {
     trail.clear();
     statements_run = 0;
     waits_ended = 0;
@@ -87,11 +86,19 @@ struct StatementCheck : ::testing::Test {
   }
 
   // Types the key that ends the pause.
-  static void end_pause(test::Headless& run, int key) {
+  void end_pause(test::Headless& run, int key) {
     key_typed = true;
     run.type(key);
   }
+
   test::TempFolder folder;
+  // What the routines did, in order; read after the game thread has finished.
+  std::vector<std::string> trail;
+  std::atomic<int> statements_run{0};
+  std::atomic<int> waits_ended{0};  // by a key press; a wait also ends when the program stops
+  std::atomic<int64_t> held_at{-1};
+  std::atomic<bool> key_typed{false};           // set just before the key that ends the pause
+  std::atomic<bool> began_during_pause{false};  // a statement after the held one began before it
 };
 
 TEST(ErrorBoxTexts, TitleAndThreeLinesForEveryMessage) {
@@ -134,7 +141,7 @@ TEST(ErrorBoxTexts, CriticalErrors) {
 }
 
 TEST_F(StatementCheck, ErrorShowsOneBoxAfterTheWholeStatementAndYesGoesOn) {
-  test::Headless run(folder.path(), raises_inside_a_statement);
+  test::Headless run(folder.path(), raises_inside_a_statement());
   ASSERT_EQ(run.wait_for_exit(), 0);
   const auto boxes = run.host().boxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -146,14 +153,14 @@ TEST_F(StatementCheck, ErrorShowsOneBoxAfterTheWholeStatementAndYesGoesOn) {
 }
 
 TEST_F(StatementCheck, NoEndsTheProgramAtOnceWithStatusZero) {
-  test::Headless run(folder.path(), raises_inside_a_statement, answering({BoxAnswer::no}));
+  test::Headless run(folder.path(), raises_inside_a_statement(), answering({BoxAnswer::no}));
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_EQ(trail, (std::vector<std::string>{"rest of statement 1000"}));
-  EXPECT_EQ(run.runtime().words.pending_error.load(), 75u);  // stays until the process ends
+  EXPECT_EQ(run.probe().words().pending_error.load(), 75u);  // stays until the process ends
 }
 
 TEST_F(StatementCheck, FailedBoxActsAsYes) {
-  test::Headless run(folder.path(), raises_inside_a_statement, answering({BoxAnswer::failed}));
+  test::Headless run(folder.path(), raises_inside_a_statement(), answering({BoxAnswer::failed}));
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_EQ(trail.size(), 3u);
 }
@@ -164,33 +171,33 @@ TEST(RaiseError, NonPositiveNumbersBecomeFive) {
     test::FixedClock clock;
     rt::Runtime runtime(host, clock);
     runtime.raise_error(number);
-    EXPECT_EQ(runtime.words.pending_error.load(), 5u);
-    EXPECT_EQ(runtime.words.event_flag.load(), 1);
+    EXPECT_EQ(rt::Probe(runtime).words().pending_error.load(), 5u);
+    EXPECT_EQ(rt::Probe(runtime).words().event_flag.load(), 1);
   }
 }
 
 TEST_F(StatementCheck, PauseHoldsAtTheNextCheckAndTheKeyThatEndsItIsNotStored) {
-  test::Headless run(folder.path(), counts_statements, traces_holds);
-  ASSERT_TRUE(run.wait_until([] { return statements_run.load() >= 5; }));
+  test::Headless run(folder.path(), counts_statements(), traces_holds());
+  ASSERT_TRUE(run.wait_until([this] { return statements_run.load() >= 5; }));
   run.runtime().pause_key();
-  ASSERT_TRUE(run.wait_until([] { return held_at.load() >= 0; }));
+  ASSERT_TRUE(run.wait_until([this] { return held_at.load() >= 0; }));
   EXPECT_EQ(statements_run.load(), held_at.load());  // the next statement has not begun
   end_pause(run, 'x');
-  ASSERT_TRUE(run.wait_until([] { return statements_run.load() > held_at.load(); }));
+  ASSERT_TRUE(run.wait_until([this] { return statements_run.load() > held_at.load(); }));
   EXPECT_FALSE(began_during_pause.load());
   run.close();
   ASSERT_EQ(run.wait_for_exit(), 0);
-  EXPECT_FALSE(run.runtime().keys.pop().has_value());
+  EXPECT_FALSE(run.probe().keys().pop().has_value());
 }
 
 TEST_F(StatementCheck, StopEndsTheGameThreadPromptlyAlsoDuringAPause) {
   for (const bool paused : {false, true}) {
     reset();
-    test::Headless run(folder.path(), counts_statements, traces_holds);
-    ASSERT_TRUE(run.wait_until([] { return statements_run.load() >= 5; }));
+    test::Headless run(folder.path(), counts_statements(), traces_holds());
+    ASSERT_TRUE(run.wait_until([this] { return statements_run.load() >= 5; }));
     if (paused) {
       run.runtime().pause_key();
-      ASSERT_TRUE(run.wait_until([] { return held_at.load() >= 0; }));
+      ASSERT_TRUE(run.wait_until([this] { return held_at.load() >= 0; }));
     }
     const auto asked = std::chrono::steady_clock::now();
     run.close();
@@ -201,14 +208,14 @@ TEST_F(StatementCheck, StopEndsTheGameThreadPromptlyAlsoDuringAPause) {
 }
 
 TEST_F(StatementCheck, StopRequestedWhileABoxIsOpenTakesEffectWhenItIsAnswered) {
-  test::Headless run(folder.path(), raises_inside_a_statement,
-                     [](rt::Runtime& r) { static_cast<test::ScriptedHost&>(r.host).hold_boxes(); });
+  test::Headless run(folder.path(), raises_inside_a_statement(),
+                     [](test::Headless& r) { r.host().hold_boxes(); });
   ASSERT_TRUE(run.wait_until([&run] { return !run.host().boxes().empty(); }));
   run.close();
   // The shutdown has raised the stop flag and then the event flag, and waits for the game thread.
   ASSERT_TRUE(run.wait_until(
-      [&run] { return run.runtime().stopping() && run.runtime().words.event_flag.load() != 0; }));
-  EXPECT_EQ(run.runtime().words.finished.load() & rt::kGameThreadFinished, 0u);
+      [&run] { return run.runtime().stopping() && run.probe().words().event_flag.load() != 0; }));
+  EXPECT_EQ(run.probe().words().finished.load() & rt::kGameThreadFinished, 0u);
   EXPECT_FALSE(run.wait_for_exit(0ms).has_value());
   run.host().release();  // Yes: the next statement runs, and its check stops the thread
   ASSERT_EQ(run.wait_for_exit(), 0);
@@ -217,32 +224,32 @@ TEST_F(StatementCheck, StopRequestedWhileABoxIsOpenTakesEffectWhenItIsAnswered) 
 
 TEST_F(StatementCheck, WaitForKeyEndsOnlyOnAKeyPressedAfterItBegan) {
   // A key pressed before the wait began does not end it; it stays in the buffer.
-  test::Headless run(folder.path(), waits_for_keys, [](rt::Runtime& r) { r.key_down('a'); });
+  test::Headless run(folder.path(), waits_for_keys(), [](test::Headless& r) { r.type('a'); });
   ASSERT_TRUE(run.wait_for(rt::WaitState::key));
   // The wait cleared the key-press signal as it began, and only the signal ends it.
-  EXPECT_EQ(run.runtime().words.key_press_signal.load(), 0);
+  EXPECT_EQ(run.probe().words().key_press_signal.load(), 0);
   EXPECT_EQ(waits_ended.load(), 0);
   run.type(rt::Runtime::kNoKey);  // Shift alone ends it and stores nothing
-  ASSERT_TRUE(run.wait_until([] { return waits_ended.load() == 1; }));
+  ASSERT_TRUE(run.wait_until([this] { return waits_ended.load() == 1; }));
   ASSERT_TRUE(run.wait_for(rt::WaitState::key));
   run.type('b');
-  ASSERT_TRUE(run.wait_until([] { return waits_ended.load() == 2; }));
+  ASSERT_TRUE(run.wait_until([this] { return waits_ended.load() == 2; }));
   ASSERT_TRUE(run.wait_for(rt::WaitState::key));
   const auto asked = std::chrono::steady_clock::now();
   run.close();
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, test::kPromptly);
   EXPECT_EQ(waits_ended.load(), 2);
-  EXPECT_EQ(run.runtime().keys.pop(), rt::KeyCode{'a'});
-  EXPECT_EQ(run.runtime().keys.pop(), rt::KeyCode{'b'});
-  EXPECT_FALSE(run.runtime().keys.pop().has_value());
+  EXPECT_EQ(run.probe().keys().pop(), rt::KeyCode{'a'});
+  EXPECT_EQ(run.probe().keys().pop(), rt::KeyCode{'b'});
+  EXPECT_FALSE(run.probe().keys().pop().has_value());
 }
 
 TEST_F(StatementCheck, PauseDuringWaitForKeyHoldsAndTheEndingKeyGoesOn) {
-  test::Headless run(folder.path(), waits_for_keys, traces_holds);
+  test::Headless run(folder.path(), waits_for_keys(), traces_holds());
   ASSERT_TRUE(run.wait_for(rt::WaitState::key));
   run.runtime().pause_key();
-  ASSERT_TRUE(run.wait_until([] { return held_at.load() >= 0; }));  // the wait's check holds
+  ASSERT_TRUE(run.wait_until([this] { return held_at.load() >= 0; }));  // the wait's check holds
   EXPECT_EQ(held_at.load(), 0);
   // The Pause key sets the key-press signal too: when it comes between the wait's check and its
   // look at the signal, that wait ends and the next one holds. Counted from the hold on, the key
@@ -255,7 +262,7 @@ TEST_F(StatementCheck, PauseDuringWaitForKeyHoldsAndTheEndingKeyGoesOn) {
   run.close();
   ASSERT_EQ(run.wait_for_exit(), 0);
   EXPECT_EQ(waits_ended.load(), before_key + 1);
-  EXPECT_FALSE(run.runtime().keys.pop().has_value());
+  EXPECT_FALSE(run.probe().keys().pop().has_value());
 }
 
 TEST(TypeAheadBuffer, HoldsFifteenKeysAndDropsLaterOnes) {

@@ -12,14 +12,15 @@
 #include <string>
 
 #include "cp437.h"
+#include "vga_font.h"
 
 namespace {
 
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
-constexpr int kBaselineRow = 12;  // the first row below the baseline
+using window::Glyph;
+using window::kGlyphHeight;
+using window::kGlyphWidth;
 
-using Glyph = std::array<uint8_t, kCellHeight>;
+constexpr int kBaselineRow = 12;  // the first row below the baseline
 
 std::string hex(char32_t character) {
   char text[16];
@@ -43,8 +44,8 @@ bool rasterise(FT_Face face, char32_t character, Glyph& glyph) {
   const FT_Bitmap& bitmap = slot->bitmap;
   const int top = kBaselineRow - slot->bitmap_top;
   const int left = slot->bitmap_left;
-  if (top < 0 || left < 0 || top + static_cast<int>(bitmap.rows) > kCellHeight ||
-      left + static_cast<int>(bitmap.width) > kCellWidth) {
+  if (top < 0 || left < 0 || top + static_cast<int>(bitmap.rows) > kGlyphHeight ||
+      left + static_cast<int>(bitmap.width) > kGlyphWidth) {
     return fail("glyph of U+" + hex(character) + " leaves the 8 x 16 cell");
   }
   for (unsigned row = 0; row < bitmap.rows; ++row) {
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
   }
   FT_Face face;
   bool good = (FT_New_Face(library, argv[1], 0, &face) == 0 &&
-               FT_Set_Pixel_Sizes(face, 0, kCellHeight) == 0) ||
+               FT_Set_Pixel_Sizes(face, 0, kGlyphHeight) == 0) ||
               fail(std::string("cannot load ") + argv[1]);
   std::array<Glyph, 256> glyphs;
   for (int code = 0; code < 256 && good; ++code) {

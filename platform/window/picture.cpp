@@ -4,10 +4,6 @@
 
 namespace window {
 
-namespace {
-constexpr int kCursorFirstRow = 14;  // the underline cursor covers glyph rows 14 and 15
-}
-
 PictureMaker::PictureMaker() : pixels_(kPictureWidth * kPictureHeight) {
   drawn_.fill(kNothingDrawn);
 }

@@ -11,6 +11,7 @@ namespace window {
 
 inline constexpr int kPictureWidth = 640;
 inline constexpr int kPictureHeight = 400;
+inline constexpr int kCursorFirstRow = 14;  // the underline cursor covers glyph rows 14 and 15
 
 // One pixel as the bytes red, green, blue, alpha in memory order.
 using Pixel = uint32_t;

@@ -1,6 +1,6 @@
 #include "render_loop.h"
 
-#include "float_env.h"
+#include "render_view.h"
 
 namespace window {
 
@@ -19,20 +19,19 @@ constexpr auto kLongestUndrawn = 33ms;
 // change, whichever comes first.
 void render_loop(rt::Runtime& runtime, FrameExchange& frames) {
   rt::catch_float_exceptions(runtime, [&] {
-    const auto ended = [&runtime] {
-      return runtime.words.program_ended.load(std::memory_order_acquire) != 0;
-    };
-    rt::Bell& bell = runtime.words.render_bell;
+    rt::RenderView view(runtime);
+    const auto ended = [&view] { return view.program_ended(); };
+    rt::Bell& bell = view.bell();
     PictureMaker maker;
     for (;;) {
-      bell.wait_for([&] { return ended() || runtime.page.changed(); });
-      bell.wait_until([&] { return ended() || runtime.wait_state() != rt::WaitState::running; },
+      bell.wait_for([&] { return ended() || view.page().changed(); });
+      bell.wait_until([&] { return ended() || view.wait_state() != rt::WaitState::running; },
                       rt::Bell::Clock::now() + kLongestUndrawn);
       if (ended()) break;
-      runtime.page.take_changes();
-      if (maker.update(runtime.page)) frames.publish(maker.pixels());
+      view.take_changes();
+      if (maker.update(view.page())) frames.publish(maker.pixels());
     }
-    runtime.shut_down();
+    view.shut_down();
   });
 }
 

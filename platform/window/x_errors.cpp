@@ -51,8 +51,7 @@ int on_error(Display* display, XErrorEvent* error) {
 int on_lost_display(Display*) {
   std::fputs("cardgame: the connection to the display is lost\n", stderr);
   handled_boxes->fail_all();
-  handled_runtime->stop_and_wait(kGameThreadBound);
-  handled_runtime->host.end_process(1);
+  handled_runtime->stop_and_end(kGameThreadBound, 1);
   for (;;) pause();  // only a test host returns
 }
 

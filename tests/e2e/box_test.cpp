@@ -5,7 +5,6 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <thread>
 
 #include "environment.h"
@@ -13,14 +12,6 @@
 
 namespace e2e {
 namespace {
-
-constexpr char kErrorTitle[] = "Unhandled Error #75";
-constexpr int kFirstWrite = 968;  // a new place 1 is written by statements 968 to 999
-
-std::vector<std::string> error_text(int line) {
-  return {"Line: " + std::to_string(line) + " (in main module)", "Path/File access error",
-          "Continue?"};
-}
 
 // The first box titled `title` other than `previous`, read as soon as it is on the screen: its
 // window and the text lines of that first picture; None when none came.
@@ -40,37 +31,23 @@ std::pair<Window, std::vector<std::string>> first_look(XClient& x, const std::st
 
 TEST(Box, TakesTheKeyboardFocusAndShowsItsFaceFromTheFirstFrame) {
   Session session;
-  std::filesystem::create_symlink("/dev/full", session.program().high_score_file());
-  session.start();
-  Screen after;
-  play_rounds(session, after);
-  ASSERT_TRUE(is_initials_prompt(after)) << "a game without a won round writes nothing";
-  session.x().type("ABC");
-  session.wait_for([](const Screen& s) { return s.row(1).ends_with("ABC"); });
-  session.x().tap(XK_Return);
+  ASSERT_TRUE(play_to_a_refused_write(session)) << "a game without a won round writes nothing";
 
-  const auto [first, first_text] = first_look(session.x(), kErrorTitle, 3);
+  const auto [first, first_text] = first_look(session.x(), kRefusedWriteTitle, 3);
   ASSERT_NE(first, None);
-  EXPECT_EQ(first_text, error_text(kFirstWrite));
+  EXPECT_EQ(first_text, refused_write_text(kFirstWrite));
 
   // Nobody moves the focus: Return reaches the box, whose Yes opens the next one.
   session.x().tap(XK_Return);
-  const auto [second, second_text] = first_look(session.x(), kErrorTitle, 3, first);
+  const auto [second, second_text] = first_look(session.x(), kRefusedWriteTitle, 3, first);
   ASSERT_NE(second, None) << "Return did not answer the box";
-  EXPECT_EQ(second_text, error_text(kFirstWrite + 1));
+  EXPECT_EQ(second_text, refused_write_text(kFirstWrite + 1));
 }
 
 TEST(Box, ALostDisplayAnswersTheOpenBoxAndEndsTheProgramWithStatusOne) {
   Session session;
-  std::filesystem::create_symlink("/dev/full", session.program().high_score_file());
-  session.start();
-  Screen after;
-  play_rounds(session, after);
-  ASSERT_TRUE(is_initials_prompt(after)) << "a game without a won round writes nothing";
-  session.x().type("ABC");
-  session.wait_for([](const Screen& s) { return s.row(1).ends_with("ABC"); });
-  session.x().tap(XK_Return);
-  ASSERT_NE(first_look(session.x(), kErrorTitle, 3).first, None);
+  ASSERT_TRUE(play_to_a_refused_write(session)) << "a game without a won round writes nothing";
+  ASSERT_NE(first_look(session.x(), kRefusedWriteTitle, 3).first, None);
 
   session.x().kill_client(session.window());  // the program's connection ends
   EXPECT_EQ(session.program().wait_exit(kHang), 1);

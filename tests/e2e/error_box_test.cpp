@@ -14,14 +14,7 @@
 namespace e2e {
 namespace {
 
-constexpr char kBoxTitle[] = "Unhandled Error #75";
-constexpr int kFirstWrite = 968;  // a new place 1 is written by statements 968 to 999
 constexpr int kLastWrite = 999;
-
-std::vector<std::string> box_text(int line) {
-  return {"Line: " + std::to_string(line) + " (in main module)", "Path/File access error",
-          "Continue?"};
-}
 
 // The newest box titled `title` (another window than `previous`), once it shows `text`, with the
 // keyboard focus; None when none comes before the hang guard.
@@ -45,20 +38,14 @@ Window find_box(XClient& x, const std::string& title, const std::vector<std::str
 class ErrorBoxTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_symlink("/dev/full", session_.program().high_score_file());
-    session_.start();
-    Screen after;
-    play_rounds(session_, after);
-    ASSERT_TRUE(is_initials_prompt(after)) << "a game without a won round writes nothing";
-    session_.x().type("ABC");
-    session_.wait_for([](const Screen& s) { return s.row(1).ends_with("ABC"); });
-    session_.x().tap(XK_Return);
+    ASSERT_TRUE(play_to_a_refused_write(session_)) << "a game without a won round writes nothing";
   }
 
   // The next error box (another window than `previous`), once it shows the text of `line`, with
   // the keyboard focus.
   Window box_for(int line, Window previous = None) {
-    const Window box = find_box(session_.x(), kBoxTitle, box_text(line), previous);
+    const Window box =
+        find_box(session_.x(), kRefusedWriteTitle, refused_write_text(line), previous);
     if (box == None) ADD_FAILURE() << "no error box for line " << line;
     return box;
   }
@@ -111,7 +98,8 @@ TEST_P(NoTest, NoEndsTheProgramWithStatusZero) {
       session_.x().tap(XK_Return);
       break;
     case NoBy::mouse: {
-      const window::BoxLayout layout = window::box_layout(box_text(kFirstWrite)[0].size(), 3, 2);
+      const window::BoxLayout layout =
+          window::box_layout(refused_write_text(kFirstWrite)[0].size(), 3, 2);
       session_.x().click(box, layout.button_left[1] + window::BoxLayout::kButtonWidth / 2,
                          layout.buttons_top + window::BoxLayout::kButtonHeight / 2);
       break;
@@ -160,7 +148,8 @@ TEST_F(ErrorBoxTest, ACloseRequestTakesEffectWhenTheBoxIsAnswered) {
   std::optional<int> status;
   bool further_box = false;
   while (!status && std::chrono::steady_clock::now() - from < kHang) {
-    for (Window other : session_.x().windows_titled(kBoxTitle)) further_box |= other != box;
+    for (Window other : session_.x().windows_titled(kRefusedWriteTitle))
+      further_box |= other != box;
     status = session_.program().wait_exit(10ms);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - from, kPromptly);

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <filesystem>
 
 namespace e2e {
 
@@ -109,6 +110,23 @@ std::vector<RoundReport> play_rounds(Session& session, Screen& after, int rounds
     if (!last) shown = *read_report(after);
   }
   return reports;
+}
+
+std::vector<std::string> refused_write_text(int line) {
+  return {"Line: " + std::to_string(line) + " (in main module)", "Path/File access error",
+          "Continue?"};
+}
+
+bool play_to_a_refused_write(Session& session) {
+  std::filesystem::create_symlink("/dev/full", session.program().high_score_file());
+  session.start();
+  Screen after;
+  play_rounds(session, after);
+  if (!is_initials_prompt(after)) return false;
+  session.x().type("ABC");
+  session.wait_for([](const Screen& s) { return s.row(1).ends_with("ABC"); });
+  session.x().tap(XK_Return);
+  return true;
 }
 
 }  // namespace e2e

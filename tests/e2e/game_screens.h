@@ -48,4 +48,16 @@ std::string table_row(int number, const Place& place);
 std::vector<RoundReport> play_rounds(Session& session, Screen& after, int rounds = kRounds,
                                      const ScreenTest& after_last = {});
 
+// The box of a write that the high-score file refuses, and its text lines for the statement at
+// `line`. A new place 1 is written by statements 968 to 999.
+inline constexpr char kRefusedWriteTitle[] = "Unhandled Error #75";
+inline constexpr int kFirstWrite = 968;
+std::vector<std::string> refused_write_text(int line);
+
+// Makes the high-score file of `session` a link to /dev/full, which reads zeros and refuses every
+// write (error 75), starts the program, plays the 26 rounds and enters the initials "ABC": the
+// box of the first refused write follows. False when the game ended without the initials prompt
+// (a game without a won round writes nothing).
+bool play_to_a_refused_write(Session& session);
+
 }  // namespace e2e

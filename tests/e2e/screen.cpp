@@ -3,6 +3,7 @@
 #include <map>
 
 #include "box_layout.h"
+#include "picture.h"
 #include "vga_font.h"
 
 namespace e2e {
@@ -10,10 +11,10 @@ namespace e2e {
 namespace {
 
 using window::Glyph;
+using window::kCursorFirstRow;
 using window::kGlyphHeight;
 using window::kGlyphWidth;
 
-constexpr int kCursorFirstRow = 14;  // the cursor underlines glyph rows 14 and 15
 constexpr uint32_t kBlack = 0x000000;
 constexpr char kUnknown = '?';
 

@@ -3,16 +3,17 @@
 #include <stdexcept>
 #include <thread>
 
+#include "picture.h"
 #include "thread_states.h"
 
 namespace e2e {
 
 namespace {
-constexpr auto kSteadyFor = 80ms;  // longer than two pictures of the render loop
+// A change waits at most 33 ms for its picture while the game runs on: a screen unchanged for
+// more than twice that is not a picture taken in the middle of the game's output.
+constexpr auto kSteadyFor = 80ms;
 constexpr auto kLookStep = 10ms;
 constexpr auto kPressAgainAfter = 1s;
-constexpr int kPictureWidth = 640;  // drawn 1:1, centred in the window (full screen too)
-constexpr int kPictureHeight = 400;
 }  // namespace
 
 Session::Session() : x_(server_.display_name()) {}
@@ -28,8 +29,9 @@ void Session::start() {
 std::optional<Screen> Session::screen() {
   const std::optional<Image> image = x_.grab(window_);
   if (!image) return std::nullopt;
-  return read_screen(*image, (image->width - kPictureWidth) / 2,
-                     (image->height - kPictureHeight) / 2);
+  // The picture is drawn 1:1, centred in the window (full screen too).
+  return read_screen(*image, (image->width - window::kPictureWidth) / 2,
+                     (image->height - window::kPictureHeight) / 2);
 }
 
 std::optional<Screen> Session::find(const ScreenTest& wanted, std::chrono::milliseconds timeout) {

@@ -34,7 +34,6 @@ class Session {
   // window manager does) and gives the keyboard focus.
   void start();
 
-  XServer& server() { return server_; }
   XClient& x() { return x_; }
   Program& program() { return program_; }
   Window window() const { return window_; }

@@ -126,6 +126,7 @@ TEST_P(WayOutTest, EndsTheProgramAndNeverTearsTheTable) {
     EXPECT_GT(entry.score, 8.0f);
   } else {
     EXPECT_EQ(now, before);
+    // The program ends within about 100 ms.
     EXPECT_LT(took, kPromptly) << std::chrono::duration_cast<std::chrono::milliseconds>(took);
   }
 }

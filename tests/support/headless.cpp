@@ -5,9 +5,33 @@
 #include <time.h>
 
 #include "play_game.h"
+#include "render_view.h"
 #include "threads.h"
 
 namespace test {
+
+namespace {
+
+uint32_t number_after(const std::string& text, const std::string& marker) {
+  const std::size_t at = text.find(marker);
+  return at == std::string::npos
+             ? 0
+             : static_cast<uint32_t>(std::stoul(text.substr(at + marker.size())));
+}
+
+}  // namespace
+
+std::vector<uint32_t> box_lines(const std::vector<RecordedBox>& boxes) {
+  std::vector<uint32_t> numbers;
+  for (const RecordedBox& box : boxes) numbers.push_back(number_after(box.text, "Line: "));
+  return numbers;
+}
+
+std::vector<uint32_t> box_errors(const std::vector<RecordedBox>& boxes) {
+  std::vector<uint32_t> errors;
+  for (const RecordedBox& box : boxes) errors.push_back(number_after(box.title, "#"));
+  return errors;
+}
 
 rt::BoxAnswer ScriptedHost::message_box(const std::string& title, const std::string& text,
                                         rt::BoxStyle style) {
@@ -66,11 +90,11 @@ WorkingDirectory::~WorkingDirectory() {
 }
 
 Headless::Headless(const std::filesystem::path& folder, rt::GameRoutine routine,
-                   const std::function<void(rt::Runtime&)>& prepare)
+                   const std::function<void(Headless&)>& prepare)
     : directory_(folder), runtime_(host_, clock_) {
-  if (prepare) prepare(runtime_);
-  game_thread_ = std::thread(rt::game_thread_entry, std::ref(runtime_),
-                             routine != nullptr ? routine : game::play_game);
+  if (prepare) prepare(*this);
+  game_thread_ =
+      std::thread(rt::game_thread_entry, std::ref(runtime_), routine ? routine : game::play_game);
   timer_thread_ = std::thread(rt::timer_thread_entry, std::ref(runtime_));
   watcher_ = std::thread([this] { watch(); });
 }
@@ -84,8 +108,9 @@ Headless::~Headless() {
 }
 
 void Headless::watch() {
-  runtime_.words.render_bell.wait_for([this] { return runtime_.words.program_ended.load() != 0; });
-  runtime_.shut_down();
+  rt::RenderView view(runtime_);
+  view.bell().wait_for([&view] { return view.program_ended(); });
+  view.shut_down();
   ended_.store(true);
 }
 
@@ -100,12 +125,12 @@ bool Headless::wait_until(const std::function<bool()>& condition,
 }
 
 bool Headless::wait_for(rt::WaitState state, std::chrono::milliseconds timeout) {
-  return wait_until([&] { return runtime_.wait_state() == state; }, timeout);
+  return wait_until([&] { return probe().wait_state() == state; }, timeout);
 }
 
 void Headless::type_text(std::string_view text) {
   for (const char c : text) {
-    if (!wait_until([this] { return runtime_.keys.size() < rt::KeyBuffer::kCapacity; })) {
+    if (!wait_until([this] { return probe().keys().size() < rt::KeyBuffer::kCapacity; })) {
       ADD_FAILURE() << "the type-ahead buffer stayed full: nothing takes the typed keys";
       return;
     }
@@ -116,18 +141,18 @@ void Headless::type_text(std::string_view text) {
 bool Headless::wait_for_echo() {
   // The buffer first: once it is empty, the line input's next sleep comes after the last key.
   return wait_until(
-      [this] { return runtime_.keys.size() == 0 && runtime_.wait_state() == rt::WaitState::line; });
+      [this] { return probe().keys().size() == 0 && probe().wait_state() == rt::WaitState::line; });
 }
 
-std::string Headless::row(int row) const {
+std::string Headless::row(int row) {
   std::string text;
   for (int column = 1; column <= rt::TextPage::kColumns; ++column) {
-    text.push_back(static_cast<char>(runtime_.page.cell(row, column) & 0xFF));
+    text.push_back(static_cast<char>(probe().page().cell(row, column) & 0xFF));
   }
   return text;
 }
 
-std::vector<std::string> Headless::screen() const {
+std::vector<std::string> Headless::screen() {
   std::vector<std::string> rows;
   for (int r = 1; r <= rt::TextPage::kRows; ++r) {
     std::string text = row(r);
@@ -145,8 +170,8 @@ std::vector<std::vector<std::string>> Headless::play_rounds(int key, int rounds)
     // The wait is over once the game runs on, or once the next wait has begun (it clears the
     // key-press signal that this key set).
     wait_until([this] {
-      return runtime_.wait_state() != rt::WaitState::key ||
-             runtime_.words.key_press_signal.load() == 0;
+      return probe().wait_state() != rt::WaitState::key ||
+             probe().words().key_press_signal.load() == 0;
     });
   }
   return screens;

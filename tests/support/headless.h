@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "probe.h"
+#include "runtime.h"
 #include "threads.h"
 
 namespace test {
@@ -30,6 +32,9 @@ struct RecordedBox {
   std::string text;
   rt::BoxStyle style;
 };
+// The "Line: n" numbers of `boxes`, and their titles' error numbers.
+std::vector<uint32_t> box_lines(const std::vector<RecordedBox>& boxes);
+std::vector<uint32_t> box_errors(const std::vector<RecordedBox>& boxes);
 
 // Records every box and answers from a script (Yes once the script is used up); records the exit
 // status instead of ending the process.
@@ -58,11 +63,10 @@ class ScriptedHost final : public rt::Host {
 class FixedClock final : public rt::ClockSource {
  public:
   explicit FixedClock(uint32_t ms = 5000) : ms_(ms) {}
-  uint32_t milliseconds_since_midnight() override { return ms_.load(); }
-  void set(uint32_t ms) { ms_.store(ms); }
+  uint32_t milliseconds_since_midnight() override { return ms_; }
 
  private:
-  std::atomic<uint32_t> ms_;
+  const uint32_t ms_;
 };
 
 // The working directory for as long as it lives.
@@ -79,14 +83,15 @@ class WorkingDirectory {
 class Headless {
  public:
   // Starts the game thread running `routine` (the card game by default), the timer thread and the
-  // watcher, in `folder` as the program's folder; `prepare` sees the runtime before they start.
-  explicit Headless(const std::filesystem::path& folder, rt::GameRoutine routine = nullptr,
-                    const std::function<void(rt::Runtime&)>& prepare = {});
+  // watcher, in `folder` as the program's folder; `prepare` sees the run before they start (to
+  // script the host, type ahead or attach a trace).
+  explicit Headless(const std::filesystem::path& folder, rt::GameRoutine routine = {},
+                    const std::function<void(Headless&)>& prepare = {});
   ~Headless();  // ends the run (as a closed window would) if it is still going
 
   rt::Runtime& runtime() { return runtime_; }
+  rt::Probe probe() { return rt::Probe(runtime_); }
   ScriptedHost& host() { return host_; }
-  FixedClock& clock() { return clock_; }
 
   // Waits until `condition` holds; false when it does not within `timeout` (a hang).
   bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
@@ -101,9 +106,9 @@ class Headless {
   // timeout.
   bool wait_for_echo();
   // Row 1 to 25 as 80 characters.
-  std::string row(int row) const;
+  std::string row(int row);
   // Rows 1 to 25, trailing blanks removed, one string each.
-  std::vector<std::string> screen() const;
+  std::vector<std::string> screen();
 
   // Plays `rounds` rounds: at each wait for a key, records rows 1 to 25 and types `key`. Stops
   // early (with fewer screens) when the game no longer waits for a key.

@@ -19,24 +19,15 @@ std::size_t offset(int place, int value) {
 float* values(Place& place) { return &place.code1; }
 const float* values(const Place& place) { return &place.code1; }
 
-float player_score_of_run = 0;
-
-uint32_t number_after(const std::string& text, const std::string& marker) {
-  const std::size_t at = text.find(marker);
-  return at == std::string::npos
-             ? 0
-             : static_cast<uint32_t>(std::stoul(text.substr(at + marker.size())));
-}
-
 }  // namespace
 
-void set_player_score(float score) { player_score_of_run = score; }
-
-void high_score_stages(rt::Runtime& runtime) {
-  game::Game game(runtime);
-  game.player_score = player_score_of_run;
-  game::update_high_scores(game);
-  game::show_high_scores(game);
+rt::GameRoutine high_score_stages(float player_score) {
+  return [player_score](rt::Runtime& runtime) {
+    game::Game game(runtime);
+    game.player_score = player_score;
+    game::update_high_scores(game);
+    game::show_high_scores(game);
+  };
 }
 
 Bytes file_of(const Table& table, uint8_t filler) {
@@ -68,34 +59,25 @@ Table scores(std::initializer_list<float> entry_scores) {
   return table;
 }
 
-std::vector<uint32_t> Ending::box_lines() const {
-  std::vector<uint32_t> numbers;
-  for (const RecordedBox& box : boxes) numbers.push_back(number_after(box.text, "Line: "));
-  return numbers;
-}
+std::vector<uint32_t> Ending::box_lines() const { return test::box_lines(boxes); }
 
-std::vector<uint32_t> Ending::box_errors() const {
-  std::vector<uint32_t> errors;
-  for (const RecordedBox& box : boxes) errors.push_back(number_after(box.title, "#"));
-  return errors;
-}
+std::vector<uint32_t> Ending::box_errors() const { return test::box_errors(boxes); }
 
 Ending finish_game(const std::filesystem::path& folder, float player_score,
                    const std::string& answer, const std::vector<rt::BoxAnswer>& answers,
                    uint32_t close_at_line) {
-  player_score_of_run = player_score;
   StatementTrace trace(close_at_line);
   Ending ending;
-  Headless run(folder, high_score_stages, [&answers, &trace](rt::Runtime& runtime) {
-    static_cast<ScriptedHost&>(runtime.host).script(answers);
-    trace.attach(runtime);
+  Headless run(folder, high_score_stages(player_score), [&answers, &trace](Headless& r) {
+    r.host().script(answers);
+    trace.attach(r.runtime());
   });
   // Waits until the game waits for `state`, or for the end prompt, or the program ended.
   const auto waits_for = [&run](rt::WaitState state) {
     rt::WaitState now = rt::WaitState::running;
     run.wait_until(
         [&] {
-          now = run.runtime().wait_state();
+          now = run.probe().wait_state();
           return now == state || now == rt::WaitState::end_prompt || run.wait_for_exit(0ms);
         },
         20s);

@@ -41,10 +41,9 @@ struct Ending {
   std::vector<uint32_t> box_errors() const;
 };
 
-// The routine of the runs below: update_high_scores and show_high_scores with the player score
-// of the last set_player_score, on an empty deck.
-void high_score_stages(rt::Runtime& runtime);
-void set_player_score(float score);
+// The routine of the runs below: update_high_scores and show_high_scores with `player_score`, on
+// an empty deck.
+rt::GameRoutine high_score_stages(float player_score);
 
 // Runs the high-score stages with `player_score` in `folder`, the event flag held set; types
 // `answer` at the initials prompt, answers the boxes with `answers` (then Yes), and a key at the

@@ -4,6 +4,7 @@
 // pressed right after it began. With `close_at`, the window is closed when that statement is
 // checked, and the check waits until the stop is under way.
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "runtime.h"
@@ -22,14 +23,15 @@ class StatementTrace {
   Lines take();
 
  private:
-  static void record(void* context, uint32_t line);
+  void record(rt::Runtime& runtime, uint32_t line);
 
   uint32_t close_at_;
-  rt::Runtime* runtime_ = nullptr;
   Lines lines_;
 };
 
 // The numbers first to last.
 Lines range(uint32_t first, uint32_t last);
+// The parts one after the other.
+Lines join(std::initializer_list<Lines> parts);
 
 }  // namespace test
