@@ -121,7 +121,8 @@ TEST_F(ErrorBoxTest, MainWindowTakesNoKeysWhileTheBoxIsOpen) {
   session_.x().focus(session_.window());
   session_.x().tap(XK_Pause, {XK_Control_L});
   session_.x().tap(XK_F4, {XK_Alt_L});
-  EXPECT_FALSE(session_.program().wait_exit(300ms));
+  session_.settle();
+  EXPECT_FALSE(session_.program().wait_exit(0ms));
 
   session_.x().focus(box);
   session_.x().tap(XK_Return);

@@ -90,7 +90,7 @@ void Session::settle() {
   const auto end = std::chrono::steady_clock::now() + kHang;
   while (!idle()) {
     if (std::chrono::steady_clock::now() > end)
-      throw std::runtime_error("the program never settled");
+      throw std::runtime_error("the program did not come to rest: it runs on, or it ended");
     std::this_thread::sleep_for(kLookStep);
   }
 }
