@@ -1,8 +1,8 @@
 // The program: the card game in its window. Start-up order: the termination signals are blocked
 // for every thread, the program's folder becomes the working directory, the text page is
 // prepared, the clock takes its base at the wall clock's next second, the game thread, the timer
-// thread and the render loop start, and only then does the window open. The render loop ends the
-// process.
+// thread, the render loop and the thread that takes the termination signals start, and only then
+// does the window open. The render loop ends the process.
 #include <pthread.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "main_window.h"
 #include "play_game.h"
 #include "render_loop.h"
+#include "termination_signals.h"
 #include "threads.h"
 #include "window_host.h"
 
@@ -30,10 +31,20 @@ class StartClock final : public rt::ClockSource {
   std::optional<rt::SystemClock> clock_;
 };
 
+// Starts `body` on a thread named `name` (for the tools that show threads: top -H, the benchmark);
+// the thread names itself before anything else, so everything it does is under its name.
+template <typename Body>
+std::thread named_thread(const char* name, Body body) {
+  return std::thread([name, body] {
+    pthread_setname_np(pthread_self(), name);
+    body();
+  });
+}
+
 }  // namespace
 
 int main(int, char** argv) {
-  window::TerminationSignals signals;
+  window::block_termination_signals();
   std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path());
 
   window::WakeUp wake;
@@ -44,16 +55,15 @@ int main(int, char** argv) {
   clock.take_base();
 
   window::FrameExchange frames(wake);
-  std::thread game(rt::game_thread_entry, std::ref(runtime), game::play_game);
-  std::thread timer(rt::timer_thread_entry, std::ref(runtime));
-  std::thread render(window::render_loop, std::ref(runtime), std::ref(frames));
-  // Named for the tools that show threads (top -H, the benchmark); the window thread keeps the
-  // program's name.
-  pthread_setname_np(game.native_handle(), "game");
-  pthread_setname_np(timer.native_handle(), "timer");
-  pthread_setname_np(render.native_handle(), "render");
+  // The window thread keeps the program's name.
+  std::thread game =
+      named_thread("game", [&runtime] { rt::game_thread_entry(runtime, game::play_game); });
+  std::thread timer = named_thread("timer", [&runtime] { rt::timer_thread_entry(runtime); });
+  std::thread render =
+      named_thread("render", [&runtime, &frames] { window::render_loop(runtime, frames); });
+  window::take_termination_signals(runtime);
 
-  window::MainWindow main_window(runtime, frames, boxes, wake, signals);
+  window::MainWindow main_window(runtime, frames, boxes, wake);
   rt::catch_float_exceptions(runtime, [&] {
     main_window.open(argv[0]);
     main_window.run();

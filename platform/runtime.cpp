@@ -103,11 +103,14 @@ void Runtime::stop_and_end(std::chrono::milliseconds bound, int status) {
   raise_stop();
   words_.pause_flag.store(0, std::memory_order_release);
   words_.game_bell.ring();
-  words_.render_bell.wait_until(
-      [this] {
-        return (words_.finished.load(std::memory_order_acquire) & kGameThreadFinished) != 0;
-      },
-      Bell::Clock::now() + bound);
+  const auto game_finished = [this] {
+    return (words_.finished.load(std::memory_order_acquire) & kGameThreadFinished) != 0;
+  };
+  if (!words_.render_bell.wait_until(game_finished, Bell::Clock::now() + bound) &&
+      stop_deferred_.load(std::memory_order_acquire)) {
+    // An insertion block is writing: the game thread finishes right after its last write.
+    words_.render_bell.wait_for(game_finished);
+  }
   host_.end_process(status);
 }
 

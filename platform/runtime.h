@@ -109,8 +109,9 @@ class Runtime {
 
   // --- The front that has lost its display. ---------------------------------------------------
   // For a front that can no longer show anything: raises the stop flag and the event flag, ends a
-  // pause, waits up to `bound` for the game thread to finish (an insertion block finishes its
-  // writes first), then ends the process with `status`.
+  // pause, waits up to `bound` for the game thread to finish, or, when an insertion block is
+  // writing, until it has finished its writes however long they take; then ends the process with
+  // `status`. The boxes of such a front fail at once, so the block waits for nobody.
   void stop_and_end(std::chrono::milliseconds bound, int status);
 
  private:
@@ -158,7 +159,8 @@ class Runtime {
   Host& host_;
   ClockSource& clock_;
   std::atomic<WaitState> wait_state_{WaitState::running};
-  bool stop_deferred_ = false;
+  // Set by the game thread while a stop waits; the front that has lost its display reads it.
+  std::atomic<bool> stop_deferred_{false};
   // Test seam (Probe::set_trace): when set, called with every statement line number that reaches
   // statement_check, right after the check cleared the event flag.
   std::function<void(uint32_t line)> trace_;

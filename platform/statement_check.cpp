@@ -29,7 +29,7 @@ void Runtime::statement_check(uint32_t line) {
   if (trace_) trace_(line);
   hold_while_paused();
   if (stopping()) {
-    if (!stop_deferred_) stop_game_thread();
+    if (!stop_deferred_.load(std::memory_order_relaxed)) stop_game_thread();
     // The stop waits for the end of the deferral. The player asked to quit: what fails meanwhile
     // is dropped without a box, and the next operation runs as if answered Yes.
     words_.pending_error.store(0, std::memory_order_relaxed);
@@ -59,7 +59,7 @@ void Runtime::show_error_box(uint32_t line, uint32_t error) {
 void Runtime::stop_game_thread() { throw GameThreadStop{}; }
 
 void Runtime::defer_stop(bool deferred) {
-  stop_deferred_ = deferred;
+  stop_deferred_.store(deferred, std::memory_order_release);
   if (!deferred && stopping()) words_.event_flag.store(1, std::memory_order_release);
 }
 

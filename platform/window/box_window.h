@@ -1,10 +1,11 @@
 #pragma once
-// One message box: a small top-level GLUT window with the title, the text lines and the buttons
-// (Yes and No, Yes the default, or OK), transient for the main window. Keyboard: Enter or Space
-// presses the focused button, Tab and the arrow keys move the focus, Esc is OK in an OK box.
-// Mouse: press and release on a button. A box takes the keyboard focus once it is on the screen
-// and hands it back to the main window when it goes; the X server shows its face from the moment
-// it is mapped. Window thread only.
+// One message box: the title, the text lines and the buttons (Yes and No, Yes the default, or OK)
+// in a window of its own, of a fixed size, centred over the main window and transient for it.
+// Keyboard: Enter or Space presses the focused button, Tab, Shift+Tab and the arrow keys move the
+// focus, Esc is OK in an OK box. Mouse: press and release on a button. A box asks for the keyboard
+// focus when its window shows and hands it back to the main window once answered. It does not go
+// without an answer: the window manager's close answers an OK box and does nothing to a Yes/No
+// box, and a box whose window another program destroyed opens again. Window thread only.
 #include <future>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "box_layout.h"
 #include "host.h"
 #include "picture.h"
+#include "x_connection.h"
 
 namespace window {
 
@@ -23,15 +25,20 @@ struct BoxOwner {
 
 class BoxWindow {
  public:
-  // Opens the box; `answer` receives the button pressed. `owner` is the main window's own record,
-  // which outlives the box and tells it when the main window has gone.
-  BoxWindow(const std::string& title, const std::string& text, rt::BoxStyle style,
-            std::promise<rt::BoxAnswer> answer, const BoxOwner& owner);
+  // A box that `answer` receives the button pressed of, once `show` has opened it. `owner` is the
+  // main window's own record, which outlives the box and tells it when the main window has gone.
+  BoxWindow(XConnection& connection, const std::string& title, const std::string& text,
+            rt::BoxStyle style, std::promise<rt::BoxAnswer> answer, const BoxOwner& owner);
   BoxWindow(const BoxWindow&) = delete;
   BoxWindow& operator=(const BoxWindow&) = delete;
 
-  // False once the box has been answered and its window destroyed.
+  // Opens the box's window.
+  void show();
+  // False once the box has been answered and its window closed.
   bool open() const { return open_; }
+  unsigned long x_window() const { return x_window_; }
+  // What the box's window got from the display.
+  void handle(const BoxInput& input);
   // The display is gone: answers BoxAnswer::failed unless answered already; touches no window.
   void fail();
 
@@ -41,20 +48,14 @@ class BoxWindow {
     rt::BoxAnswer answer;
   };
 
-  void open_window();
+  BoxFace face() const { return {layout_.width, layout_.height, pixels_}; }
   void draw();
-  void show_face_at_once();
   void press(int button);
   void move_focus(int step);
+  void take_key(BoxInput::Key key);
   int button_at(int x, int y) const;
 
-  static void on_display(void* box);
-  static void on_key(unsigned char key, int x, int y, void* box);
-  static void on_special(int key, int x, int y, void* box);
-  static void on_mouse(int button, int state, int x, int y, void* box);
-  static void on_close(void* box);
-  static void on_status(int state, void* box);
-
+  XConnection& connection_;
   std::string title_;
   std::vector<std::string> lines_;
   std::vector<Button> buttons_;
@@ -64,9 +65,8 @@ class BoxWindow {
   std::vector<Pixel> pixels_;
   int focus_ = 0;     // the default button first
   int pressed_ = -1;  // the button the mouse went down on
-  int window_ = 0;
   unsigned long x_window_ = 0;
-  bool focused_ = false;  // asked for the keyboard focus since the window is on the screen
+  bool asked_focus_ = false;  // since the window was opened
   bool answered_ = false;
   bool open_ = true;
 };

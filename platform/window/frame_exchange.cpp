@@ -3,9 +3,10 @@
 namespace window {
 
 void FrameExchange::publish(const std::vector<Pixel>& picture) {
+  spare_ = picture;
   {
     std::lock_guard lock(mutex_);
-    newest_ = picture;
+    newest_.swap(spare_);
     fresh_ = true;
   }
   wake_.wake();

@@ -1,6 +1,8 @@
 #pragma once
 // Hands the newest picture from the render loop to the window thread, and wakes the window thread
-// for it.
+// for it. Three pictures go round (the render loop's spare, the newest, the window thread's), and
+// under the lock they are only swapped: nothing allocates while it is held, so a thread that runs
+// out of memory never waits for it.
 #include <mutex>
 #include <vector>
 
@@ -15,7 +17,8 @@ class FrameExchange {
   FrameExchange(const FrameExchange&) = delete;
   FrameExchange& operator=(const FrameExchange&) = delete;
 
-  // Render loop: keeps a copy of `picture` as the newest one and wakes the window thread.
+  // Render loop: keeps a copy of `picture` as the newest one and wakes the window thread. The copy
+  // is made before the lock is taken.
   void publish(const std::vector<Pixel>& picture);
   // Window thread: whether a picture came since the last take.
   bool fresh();
@@ -25,6 +28,7 @@ class FrameExchange {
 
  private:
   WakeUp& wake_;
+  std::vector<Pixel> spare_;  // the render loop's
   std::mutex mutex_;
   std::vector<Pixel> newest_;  // guarded by mutex_
   bool fresh_ = false;         // guarded by mutex_

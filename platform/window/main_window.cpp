@@ -41,8 +41,8 @@ MainWindow& window_of(void* self) { return *static_cast<MainWindow*>(self); }
 }  // namespace
 
 MainWindow::MainWindow(rt::Runtime& runtime, FrameExchange& frames, MessageBoxes& boxes,
-                       WakeUp& wake, TerminationSignals& signals)
-    : runtime_(runtime), frames_(frames), boxes_(boxes), wake_(wake), signals_(signals) {}
+                       WakeUp& wake)
+    : runtime_(runtime), frames_(frames), boxes_(boxes), wake_(wake) {}
 
 void MainWindow::open(const char* program) {
   glutInitErrorFuncUcall(on_glut_error, nullptr);
@@ -60,9 +60,10 @@ void MainWindow::open(const char* program) {
   glutDisplayFuncUcall(on_display, this);
   glutReshapeFuncUcall(on_reshape, this);
   glutCloseFuncUcall(on_close, this);
-  if (!events_.open(owner_.x_window)) fail_to_open("no further connection to the display");
+  if (!connection_.open(owner_.x_window)) fail_to_open("no further connection to the display");
   install_x_error_handlers(runtime_, boxes_);
-  boxes_.attach(owner_, [this](const std::function<bool()>& done) { run_until(done); });
+  boxes_.attach(owner_, connection_,
+                [this](const std::function<bool()>& done) { run_until(done); });
   start_gl();
 }
 
@@ -79,7 +80,6 @@ void MainWindow::run_until(const std::function<bool()>& done) {
 void MainWindow::step() {
   if (glut_passes_ > 0) --glut_passes_;
   glutMainLoopEvent();
-  if (signals_.take()) runtime_.request_end();
   take_events();
   if (wake_.drain()) {
     boxes_.open_posted();
@@ -93,23 +93,24 @@ void MainWindow::step() {
 
 // Sleeps until one of the descriptors has something; not at all while Xlib holds queued events.
 void MainWindow::wait() {
-  if (events_.queued()) return;
-  pollfd sources[] = {{events_.glut_fd(), POLLIN, 0},
-                      {events_.own_fd(), POLLIN, 0},
-                      {wake_.fd(), POLLIN, 0},
-                      {signals_.fd(), POLLIN, 0}};
+  if (connection_.queued()) return;
+  pollfd sources[] = {{connection_.glut_fd(), POLLIN, 0},
+                      {connection_.own_fd(), POLLIN, 0},
+                      {wake_.fd(), POLLIN, 0}};
   while (poll(sources, std::size(sources), -1) < 0 && errno == EINTR) {
   }
 }
 
 // Key presses reach the runtime only while the main window is there and no box is open.
 void MainWindow::take_events() {
-  WindowEvents::Event event;
-  while (events_.next(event)) {
-    if (event.kind == WindowEvents::Event::Kind::window_destroyed) {
-      close();
-    } else if (owner_.glut_window != 0 && !boxes_.any_open()) {
-      apply(event.action);
+  WindowEvent event;
+  while (connection_.next(event)) {
+    switch (event.kind) {
+      case WindowEvent::Kind::window_destroyed: close(); break;
+      case WindowEvent::Kind::box: boxes_.handle(event.window, event.input); break;
+      case WindowEvent::Kind::key:
+        if (owner_.glut_window != 0 && !boxes_.any_open()) apply(event.action);
+        break;
     }
   }
 }

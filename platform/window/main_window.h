@@ -1,24 +1,22 @@
 #pragma once
 // The main window: 640 x 400, titled "Untitled", showing the newest picture of the render loop as
 // one OpenGL 1.1 texture drawn 1:1, and handing the key presses to the runtime in the order they
-// were pressed. And the window thread's loop: it sleeps until freeglut's connection, the key
-// connection, a wake-up (a picture, a posted box) or a termination signal has something for it.
+// were pressed. And the window thread's loop: it sleeps until freeglut's connection, its own
+// connection (keys, boxes) or a wake-up (a picture, a posted box) has something for it.
 #include <functional>
 #include <vector>
 
 #include "frame_exchange.h"
 #include "message_boxes.h"
 #include "runtime.h"
-#include "termination_signals.h"
 #include "wake_up.h"
-#include "window_events.h"
+#include "x_connection.h"
 
 namespace window {
 
 class MainWindow {
  public:
-  MainWindow(rt::Runtime& runtime, FrameExchange& frames, MessageBoxes& boxes, WakeUp& wake,
-             TerminationSignals& signals);
+  MainWindow(rt::Runtime& runtime, FrameExchange& frames, MessageBoxes& boxes, WakeUp& wake);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -47,8 +45,7 @@ class MainWindow {
   FrameExchange& frames_;
   MessageBoxes& boxes_;
   WakeUp& wake_;
-  TerminationSignals& signals_;
-  WindowEvents events_;
+  XConnection connection_;
   BoxOwner owner_;  // glut_window is 0 once the window is gone
   std::vector<Pixel> picture_;
   int width_ = kPictureWidth;

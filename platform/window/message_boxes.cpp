@@ -13,11 +13,12 @@ rt::BoxAnswer MessageBoxes::show(const std::string& title, const std::string& te
   if (std::this_thread::get_id() != window_thread_) return post(title, text, style).get();
   {
     std::lock_guard lock(mutex_);
-    if (closed_ || !run_until_) return rt::BoxAnswer::failed;
+    if (closed_) return rt::BoxAnswer::failed;
   }
+  if (!connection_) return rt::BoxAnswer::failed;
   std::promise<rt::BoxAnswer> answer;
   std::future<rt::BoxAnswer> future = answer.get_future();
-  open_.push_back(std::make_unique<BoxWindow>(title, text, style, std::move(answer), *owner_));
+  open_box(title, text, style, std::move(answer));
   run_until_(
       [&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
   return future.get();
@@ -25,38 +26,53 @@ rt::BoxAnswer MessageBoxes::show(const std::string& title, const std::string& te
 
 std::future<rt::BoxAnswer> MessageBoxes::post(const std::string& title, const std::string& text,
                                               rt::BoxStyle style) {
-  std::promise<rt::BoxAnswer> answer;
-  std::future<rt::BoxAnswer> future = answer.get_future();
+  std::list<Posted> request;
+  request.push_back({title, text, style, {}});
+  std::future<rt::BoxAnswer> future = request.back().answer.get_future();
+  bool closed = false;
   {
     std::lock_guard lock(mutex_);
-    if (closed_) {
-      answer.set_value(rt::BoxAnswer::failed);
-      return future;
-    }
-    posted_.push_back({title, text, style, std::move(answer)});
+    closed = closed_;
+    if (!closed) posted_.splice(posted_.end(), request);
   }
-  wake_.wake();
+  if (closed) {
+    request.back().answer.set_value(rt::BoxAnswer::failed);
+  } else {
+    wake_.wake();
+  }
   return future;
 }
 
-void MessageBoxes::attach(const BoxOwner& owner, RunUntil run_until) {
+void MessageBoxes::attach(const BoxOwner& owner, XConnection& connection, RunUntil run_until) {
   owner_ = &owner;
-  std::lock_guard lock(mutex_);
+  connection_ = &connection;
   run_until_ = std::move(run_until);
 }
 
+void MessageBoxes::open_box(const std::string& title, const std::string& text, rt::BoxStyle style,
+                            std::promise<rt::BoxAnswer> answer) {
+  open_.push_back(
+      std::make_unique<BoxWindow>(*connection_, title, text, style, std::move(answer), *owner_));
+  open_.back()->show();
+}
+
 void MessageBoxes::open_posted() {
-  std::erase_if(open_, [](const std::unique_ptr<BoxWindow>& box) { return !box->open(); });
-  std::vector<Posted> posted;
+  if (!connection_) return;  // not before the main window
+  std::list<Posted> posted;
   {
     std::lock_guard lock(mutex_);
-    if (!run_until_) return;  // not before the main window
     posted.swap(posted_);
   }
-  for (Posted& box : posted) {
-    open_.push_back(std::make_unique<BoxWindow>(box.title, box.text, box.style,
-                                                std::move(box.answer), *owner_));
-  }
+  for (Posted& box : posted) open_box(box.title, box.text, box.style, std::move(box.answer));
+}
+
+void MessageBoxes::handle(unsigned long window, const BoxInput& input) {
+  // Found first and handled after: what the box does may open another box (a critical error).
+  const auto found = std::find_if(open_.begin(), open_.end(), [window](const auto& box) {
+    return box->open() && box->x_window() == window;
+  });
+  if (found != open_.end()) (*found)->handle(input);
+  std::erase_if(open_, [](const std::unique_ptr<BoxWindow>& box) { return !box->open(); });
 }
 
 bool MessageBoxes::any_open() const {
@@ -65,10 +81,13 @@ bool MessageBoxes::any_open() const {
 }
 
 void MessageBoxes::close() {
-  std::lock_guard lock(mutex_);
-  closed_ = true;
-  for (Posted& box : posted_) box.answer.set_value(rt::BoxAnswer::failed);
-  posted_.clear();
+  std::list<Posted> posted;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    posted.swap(posted_);
+  }
+  for (Posted& box : posted) box.answer.set_value(rt::BoxAnswer::failed);
 }
 
 void MessageBoxes::fail_all() {

@@ -1,10 +1,11 @@
 #include "termination_signals.h"
 
+#include <pthread.h>
 #include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <thread>
+
+#include "runtime.h"
 
 namespace window {
 
@@ -19,23 +20,20 @@ sigset_t termination_set() {
 }
 }  // namespace
 
-TerminationSignals::TerminationSignals() {
+void block_termination_signals() {
   const sigset_t set = termination_set();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  fd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-  if (fd_ < 0) {
-    std::perror("cardgame: signalfd");
-    _exit(1);
-  }
 }
 
-TerminationSignals::~TerminationSignals() { close(fd_); }
-
-bool TerminationSignals::take() {
-  bool taken = false;
-  signalfd_siginfo info;
-  while (read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) taken = true;
-  return taken;
+void take_termination_signals(rt::Runtime& runtime) {
+  std::thread([&runtime] {
+    pthread_setname_np(pthread_self(), "signals");
+    const sigset_t set = termination_set();
+    for (;;) {
+      int signal = 0;
+      if (sigwait(&set, &signal) == 0) runtime.request_end();
+    }
+  }).detach();
 }
 
 }  // namespace window

@@ -1,25 +1,18 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP (log-out, kill, Ctrl+C in the terminal that started the program) are
-// the close request. They are blocked in every thread and read from a descriptor by the window
-// thread, so no handler runs and nothing is done inside a signal.
+// the close request. They are blocked in every thread and taken by a thread of their own that
+// makes no X call, so they end the program even while the window thread waits for a display that
+// does not answer. No signal handler runs.
+namespace rt {
+class Runtime;
+}
+
 namespace window {
 
-class TerminationSignals {
- public:
-  // Blocks the signals in the calling thread and in every thread it starts from here on; ends the
-  // process with status 1 when no descriptor can be had. Construct before any other thread.
-  TerminationSignals();
-  TerminationSignals(const TerminationSignals&) = delete;
-  TerminationSignals& operator=(const TerminationSignals&) = delete;
-  ~TerminationSignals();
-
-  // Readable while one of the signals is pending.
-  int fd() const { return fd_; }
-  // Takes the pending signals; true when there was one.
-  bool take();
-
- private:
-  int fd_;
-};
+// Blocks the signals in the calling thread and in every thread it starts from here on. Call it
+// before any other thread starts.
+void block_termination_signals();
+// Starts the thread that takes the signals: each one requests the end of the program.
+void take_termination_signals(rt::Runtime& runtime);
 
 }  // namespace window

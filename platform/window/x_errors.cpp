@@ -17,13 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kGameThreadBound = 5s;  // a slowed insertion block still finishes its writes
+constexpr auto kGameThreadBound = 5s;
 
 // The handlers' context: Xlib's handlers take none.
 rt::Runtime* handled_runtime = nullptr;
 MessageBoxes* handled_boxes = nullptr;
-XErrorHandler xlib_error_handler = nullptr;  // prints the error and ends the process
-int glx_errors = -1;                         // the GLX extension's first error code
+int glx_errors = -1;  // the GLX extension's first error code
 
 // GLX error codes, counted from the extension's first one, for a drawable or window that is gone.
 constexpr int kGlxBadDrawable = 2;
@@ -42,17 +41,31 @@ bool about_a_gone_window(const XErrorEvent& error) {
          glx_error == kGlxBadWindow;
 }
 
+[[noreturn]] void end_without_the_display() {
+  handled_boxes->fail_all();
+  handled_runtime->stop_and_end(kGameThreadBound, 1);
+  for (;;) pause();  // only a test host returns
+}
+
+// Says what failed, as Xlib's own handler would.
 int on_error(Display* display, XErrorEvent* error) {
   if (about_a_gone_window(*error)) return 0;
-  return xlib_error_handler(display, error);
+  char text[256];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr,
+               "cardgame: X Error of failed request: %s\n"
+               "  Major opcode of failed request: %d\n"
+               "  Minor opcode of failed request: %d\n"
+               "  Resource id in failed request: 0x%lx\n"
+               "  Serial number of failed request: %lu\n",
+               text, error->request_code, error->minor_code, error->resourceid, error->serial);
+  end_without_the_display();
 }
 
 // Xlib ends the process when this returns, so it does not.
 int on_lost_display(Display*) {
   std::fputs("cardgame: the connection to the display is lost\n", stderr);
-  handled_boxes->fail_all();
-  handled_runtime->stop_and_end(kGameThreadBound, 1);
-  for (;;) pause();  // only a test host returns
+  end_without_the_display();
 }
 
 }  // namespace
@@ -62,7 +75,7 @@ void install_x_error_handlers(rt::Runtime& runtime, MessageBoxes& boxes) {
   handled_boxes = &boxes;
   int glx_events = 0;
   if (!glXQueryExtension(glXGetCurrentDisplay(), &glx_errors, &glx_events)) glx_errors = -1;
-  xlib_error_handler = XSetErrorHandler(on_error);
+  XSetErrorHandler(on_error);
   XSetIOErrorHandler(on_lost_display);
 }
 

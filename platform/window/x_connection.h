@@ -1,0 +1,83 @@
+#pragma once
+// The window front's own connection to the display, beside freeglut's. It selects the main
+// window's key presses and its destruction (X lets several clients select key events on one
+// window), makes the message boxes' windows and reads everything that happens to them, all in
+// the order the server sent it. A box window is a plain X window whose face is its background,
+// which the server paints from the moment the window is mapped; nothing waits for it to be
+// mapped, so a window manager maps it whenever it likes. Window thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "keys.h"
+#include "picture.h"
+
+namespace window {
+
+// What a box window got from the display.
+struct BoxInput {
+  enum class Kind {
+    key,            // a key press
+    button_down,    // the left button, at (x, y) of the window
+    button_up,      //
+    close_request,  // the window manager's close (WM_DELETE_WINDOW)
+    shown,          // the window became viewable, the first time or again
+    destroyed       // the window is gone (another program may have destroyed it)
+  };
+  enum class Key { other, enter, space, tab, back_tab, left, right, up, down, escape };
+  Kind kind = Kind::key;
+  Key key = Key::other;  // for Kind::key
+  int x = 0;             // for the buttons
+  int y = 0;
+};
+
+struct WindowEvent {
+  enum class Kind { key, window_destroyed, box };
+  Kind kind = Kind::key;
+  KeyAction action{};        // for Kind::key: a key press of the main window
+  unsigned long window = 0;  // for Kind::box: the box window
+  BoxInput input{};          // for Kind::box
+};
+
+// The picture of a box window: its size and its pixels, row by row from the top.
+struct BoxFace {
+  int width;
+  int height;
+  const std::vector<Pixel>& pixels;
+};
+
+class XConnection {
+ public:
+  XConnection();
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+  ~XConnection();
+
+  // Connects to the display of the current GLUT window and selects the events of `main_window`;
+  // false on failure.
+  bool open(unsigned long main_window);
+  // The next event that arrived; false when there is none.
+  bool next(WindowEvent& event);
+  // Flushes both connections: true when freeglut or this connection already holds queued events,
+  // which a wait on the descriptors would not see.
+  bool queued();
+  int glut_fd() const;
+  int own_fd() const;
+
+  // A new box window titled `title` showing `face`, of a fixed size, centred over `owner` (the
+  // main window; 0: on the screen) and transient for it, mapped at once; without a window manager
+  // it has the keyboard focus as it maps. Returns the window.
+  unsigned long open_box(const std::string& title, const BoxFace& face, unsigned long owner);
+  // Shows `face` in the box window from now on.
+  void show_face(unsigned long box, const BoxFace& face);
+  void close_box(unsigned long box);
+  // Gives `window` the keyboard focus: asks the window manager when one that takes such requests
+  // runs, and sets it otherwise.
+  void focus(unsigned long window);
+
+ private:
+  struct Connections;
+  std::unique_ptr<Connections> connections_;
+};
+
+}  // namespace window
