@@ -20,18 +20,9 @@ constexpr int kLastWrite = 999;
 // keyboard focus; None when none comes before the hang guard.
 Window find_box(XClient& x, const std::string& title, const std::vector<std::string>& text,
                 Window previous = None) {
-  const auto end = std::chrono::steady_clock::now() + kHang;
-  while (std::chrono::steady_clock::now() < end) {
-    for (Window box : x.windows_titled(title)) {
-      const std::optional<Image> image = x.grab(box);
-      if (box != previous && image && read_box_text(*image, 3) == text) {
-        x.focus(box);
-        return box;
-      }
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  return None;
+  const Window box = wait_for_box(x, title, text, previous);
+  if (box != None) x.focus(box);
+  return box;
 }
 
 // Plays a game whose high-score file cannot be written, up to the first error box.

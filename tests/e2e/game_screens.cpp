@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace e2e {
 
@@ -35,6 +36,17 @@ float float_at(const std::vector<uint8_t>& file, std::size_t offset) {
   uint32_t bits = 0;
   for (int i = 3; i >= 0; --i) bits = bits << 8 | file.at(offset + i);
   return std::bit_cast<float>(bits);
+}
+
+void put_float(std::vector<uint8_t>& file, std::size_t offset, float value) {
+  const auto bits = std::bit_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) file[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+void put_place(std::vector<uint8_t>& file, int number, const Place& place) {
+  const std::size_t record = kRecordOffset + kRecordStep * (number - 1);
+  for (int i = 0; i < 3; ++i) put_float(file, record + 4 * i, place.initials[i]);
+  put_float(file, record + 12, place.score);
 }
 
 }  // namespace
@@ -112,9 +124,49 @@ std::vector<RoundReport> play_rounds(Session& session, Screen& after, int rounds
   return reports;
 }
 
+std::vector<uint8_t> known_table() {
+  std::vector<uint8_t> file(159, 0xA5);
+  for (int number = 1; number <= 8; ++number) {
+    const float initial = static_cast<float>('P' + number);
+    put_place(file, number, {{initial, initial, initial}, static_cast<float>(9 - number)});
+  }
+  return file;
+}
+
+std::vector<uint8_t> with_new_first_place(const std::vector<uint8_t>& before, const Place& entry) {
+  std::vector<uint8_t> after = before;
+  const std::array<Place, 8> old = read_places(before);
+  put_place(after, 1, entry);
+  for (int number = 2; number <= 8; ++number) put_place(after, number, old[number - 2]);
+  return after;
+}
+
+bool writes_began(const std::filesystem::path& file, const std::vector<uint8_t>& before) {
+  const auto end = std::chrono::steady_clock::now() + kHang;
+  while (std::chrono::steady_clock::now() < end) {
+    if (test::read_file(file) != before) return true;
+    std::this_thread::sleep_for(2ms);
+  }
+  return false;
+}
+
 std::vector<std::string> refused_write_text(int line) {
   return {"Line: " + std::to_string(line) + " (in main module)", "Path/File access error",
           "Continue?"};
+}
+
+Window wait_for_box(XClient& x, const std::string& title, const std::vector<std::string>& text,
+                    Window previous) {
+  const auto end = std::chrono::steady_clock::now() + kHang;
+  while (std::chrono::steady_clock::now() < end) {
+    for (Window box : x.windows_titled(title)) {
+      const std::optional<Image> image = x.grab(box);
+      if (box != previous && image && read_box_text(*image, static_cast<int>(text.size())) == text)
+        return box;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return None;
 }
 
 bool play_to_a_refused_write(Session& session) {

@@ -36,6 +36,7 @@ class Session {
 
   XClient& x() { return x_; }
   Program& program() { return program_; }
+  pid_t server_pid() const { return server_.pid(); }
   Window window() const { return window_; }
 
   // The main window's screen now, read from the picture centred in it; nothing when the window

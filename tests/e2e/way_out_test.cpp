@@ -17,8 +17,6 @@ namespace e2e {
 namespace {
 
 constexpr int kWriteDelayMs = 40;  // 32 writes: about 1.3 s in which the close lands
-constexpr int kRecordOffset = 3;   // place p's record starts at 3 + 20 (p - 1)
-constexpr int kRecordStep = 20;
 
 enum class Stage { round_wait, initials_prompt, writes };
 enum class Way { destroy_window, kill_client, sigterm, sigint, sighup };
@@ -32,36 +30,6 @@ struct WayOutCase {
   friend void PrintTo(const WayOutCase& value, std::ostream* out) { *out << value.name; }
 };
 
-void put_float(std::vector<uint8_t>& file, std::size_t offset, float value) {
-  const auto bits = std::bit_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) file[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
-void put_place(std::vector<uint8_t>& file, int number, const Place& place) {
-  const std::size_t record = kRecordOffset + kRecordStep * (number - 1);
-  for (int i = 0; i < 3; ++i) put_float(file, record + 4 * i, place.initials[i]);
-  put_float(file, record + 12, place.score);
-}
-
-// A full table, scores 8 down to 1, with something in the lead and gap bytes.
-std::vector<uint8_t> known_table() {
-  std::vector<uint8_t> file(159, 0xA5);
-  for (int number = 1; number <= 8; ++number) {
-    const float initial = static_cast<float>('P' + number);
-    put_place(file, number, {{initial, initial, initial}, static_cast<float>(9 - number)});
-  }
-  return file;
-}
-
-// `before` with the player's entry `entry` at place 1 and places 1 to 7 moved down.
-std::vector<uint8_t> with_new_first_place(const std::vector<uint8_t>& before, const Place& entry) {
-  std::vector<uint8_t> after = before;
-  const std::array<Place, 8> old = read_places(before);
-  put_place(after, 1, entry);
-  for (int number = 2; number <= 8; ++number) put_place(after, number, old[number - 2]);
-  return after;
-}
-
 void take(Session& session, Way way) {
   const pid_t pid = session.program().pid();
   switch (way) {
@@ -71,16 +39,6 @@ void take(Session& session, Way way) {
     case Way::sigint: kill(pid, SIGINT); break;
     case Way::sighup: kill(pid, SIGHUP); break;
   }
-}
-
-// Waits until the first write of the insertion block is in the file.
-bool writes_began(const std::filesystem::path& file, const std::vector<uint8_t>& before) {
-  const auto end = std::chrono::steady_clock::now() + kHang;
-  while (std::chrono::steady_clock::now() < end) {
-    if (test::read_file(file) != before) return true;
-    std::this_thread::sleep_for(2ms);
-  }
-  return false;
 }
 
 class WayOutTest : public testing::TestWithParam<WayOutCase> {};
