@@ -139,7 +139,8 @@ BoxLook first_look(Session& session, Window previous = None) {
         look_from_outside(session.display_name(), kLookSpell + kPromptly, look);
     if (!seen) {
       throw std::runtime_error(
-          "the display stopped serving other clients while the program opened its box");
+          "the display stopped serving other clients while the program opened its box: a new "
+          "connection's look got no answer");
     }
     if (!seen->empty()) return from_text(*seen);
   }
