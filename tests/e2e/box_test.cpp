@@ -1,7 +1,7 @@
-// The boxes as a player meets them without a window manager: a box takes the keyboard focus when
-// it opens and shows its face from its first frame; a box open when the display is lost does not
-// keep the program alive; a critical error that arises on the window thread itself shows its box
-// there and ends the program with status 0.
+// The boxes in trouble: a box open when the display is lost does not keep the program alive; a
+// critical error that arises on the window thread itself shows its box there and ends the
+// program with status 0. (How a box opens and takes the keys, under each window manager and
+// none, is in desktop_test.cpp.)
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -13,35 +13,19 @@
 namespace e2e {
 namespace {
 
-// The first box titled `title` other than `previous`, read as soon as it is on the screen: its
-// window and the text lines of that first picture; None when none came.
+// The first box titled `title`, read as soon as it is on the screen: its window and the text
+// lines of that first picture; None when none came.
 std::pair<Window, std::vector<std::string>> first_look(XClient& x, const std::string& title,
-                                                       int lines, Window previous = None) {
+                                                       int lines) {
   const auto end = std::chrono::steady_clock::now() + kHang;
   while (std::chrono::steady_clock::now() < end) {
     for (Window box : x.windows_titled(title)) {
-      if (box == previous) continue;
       if (const std::optional<Image> image = x.grab(box))
         return {box, read_box_text(*image, lines)};
     }
     std::this_thread::sleep_for(1ms);
   }
   return {None, {}};
-}
-
-TEST(Box, TakesTheKeyboardFocusAndShowsItsFaceFromTheFirstFrame) {
-  Session session;
-  ASSERT_TRUE(play_to_a_refused_write(session)) << "a game without a won round writes nothing";
-
-  const auto [first, first_text] = first_look(session.x(), kRefusedWriteTitle, 3);
-  ASSERT_NE(first, None);
-  EXPECT_EQ(first_text, refused_write_text(kFirstWrite));
-
-  // Nobody moves the focus: Return reaches the box, whose Yes opens the next one.
-  session.x().tap(XK_Return);
-  const auto [second, second_text] = first_look(session.x(), kRefusedWriteTitle, 3, first);
-  ASSERT_NE(second, None) << "Return did not answer the box";
-  EXPECT_EQ(second_text, refused_write_text(kFirstWrite + 1));
 }
 
 TEST(Box, ALostDisplayAnswersTheOpenBoxAndEndsTheProgramWithStatusOne) {

@@ -120,35 +120,6 @@ TEST_F(ErrorBoxTest, MainWindowTakesNoKeysWhileTheBoxIsOpen) {
   EXPECT_NE(box_for(kFirstWrite + 1, box), None) << "the game did not go on";
 }
 
-TEST_F(ErrorBoxTest, ACloseRequestTakesEffectWhenTheBoxIsAnswered) {
-  const Window box = box_for(kFirstWrite);
-  ASSERT_NE(box, None);
-  session_.x().send_close_request(session_.window());
-  // The request was taken once the main window is gone; the program lives on with its box.
-  const auto end = std::chrono::steady_clock::now() + kHang;
-  while (session_.x().exists(session_.window()) && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(10ms);
-  }
-  ASSERT_FALSE(session_.x().exists(session_.window())) << "the close request was not taken";
-  EXPECT_FALSE(session_.program().wait_exit(0ms));
-  EXPECT_TRUE(session_.x().exists(box));
-
-  session_.x().focus(box);
-  session_.x().tap(XK_Return);
-  // The remaining writes fail as well; after the close they run without a box.
-  const auto from = std::chrono::steady_clock::now();
-  std::optional<int> status;
-  bool further_box = false;
-  while (!status && std::chrono::steady_clock::now() - from < kHang) {
-    for (Window other : session_.x().windows_titled(kRefusedWriteTitle))
-      further_box |= other != box;
-    status = session_.program().wait_exit(10ms);
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - from, kPromptly);
-  EXPECT_FALSE(further_box);
-  EXPECT_EQ(status, 0);
-}
-
 TEST(OpeningTest, AFolderWithTheFilesNameIsPermissionDenied) {
   Session session;
   std::filesystem::create_directory(session.program().high_score_file());

@@ -16,14 +16,24 @@ constexpr auto kLookStep = 10ms;
 constexpr auto kPressAgainAfter = 1s;
 }  // namespace
 
-Session::Session() : x_(server_.display_name()) {}
+Session::Session(Manager manager)
+    : manager_(manager, server_.display_name()), x_(server_.display_name()) {}
 
 void Session::start() {
   program_.start(server_.display_name());
   window_ = x_.wait_for_window(kWindowTitle, kHang);
   if (window_ == None) throw std::runtime_error("the program's window did not appear");
-  x_.move_to(window_, 0, 0);
-  x_.focus(window_);
+  if (manager() == Manager::none) {
+    x_.move_to(window_, 0, 0);
+    x_.focus(window_);
+  }
+  const auto end = std::chrono::steady_clock::now() + kHang;
+  while (!x_.has_focus(window_)) {
+    if (std::chrono::steady_clock::now() > end) {
+      throw std::runtime_error("the program's window did not get the keyboard focus");
+    }
+    std::this_thread::sleep_for(kLookStep);
+  }
 }
 
 std::optional<Screen> Session::screen() {

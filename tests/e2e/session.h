@@ -1,6 +1,6 @@
 #pragma once
-// One run of the program in an X server of its own, seen and driven from outside: its screen is
-// read from the window's pixels, keys go in with XTEST.
+// One run of the program in an X server of its own, under a window manager or none, seen and
+// driven from outside: its screen is read from the window's pixels, keys go in with XTEST.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "program.h"
 #include "screen.h"
+#include "window_manager.h"
 #include "x_client.h"
 #include "x_server.h"
 
@@ -28,16 +29,25 @@ inline constexpr char kWindowTitle[] = "Untitled";
 
 class Session {
  public:
-  // Starts Xvfb and the program (not yet: `start`), so that a test can prepare the folder first.
-  Session();
-  // Starts the program and waits for its window, which it places at the screen's top left (no
-  // window manager does) and gives the keyboard focus.
+  // Starts Xvfb and `manager` on it, and the program (not yet: `start`), so that a test can
+  // prepare the folder first.
+  explicit Session(Manager manager = Manager::none);
+  // Starts the program and waits for its window and for the window to have the keyboard focus.
+  // A window manager places the window and gives it the focus; without one, the session places it
+  // at the screen's top left and gives it the focus.
   void start();
 
   XClient& x() { return x_; }
   Program& program() { return program_; }
   pid_t server_pid() const { return server_.pid(); }
   Window window() const { return window_; }
+  Manager manager() const { return manager_.manager(); }
+  const std::string& display_name() const { return server_.display_name(); }
+  // Whether the X server still serves a client other than the program and the session: a new
+  // connection's round trip, made in a child process, is answered within `deadline`.
+  bool serves_other_clients(std::chrono::milliseconds deadline = kPromptly) const {
+    return serves_new_clients(display_name(), deadline);
+  }
 
   // The main window's screen now, read from the picture centred in it; nothing when the window
   // is gone.
@@ -65,6 +75,7 @@ class Session {
   std::string shown();
 
   XServer server_;
+  WindowManager manager_;
   XClient x_;
   Program program_;
   Window window_ = None;

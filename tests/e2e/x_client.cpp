@@ -1,12 +1,22 @@
 #include "x_client.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <thread>
 
@@ -40,17 +50,78 @@ bool XClient::sync_ok() {
 }
 
 std::vector<Window> XClient::windows_titled(const std::string& title) {
-  Window root, parent, *children = nullptr;
+  std::vector<Window> found;
+  for (Window top : children(DefaultRootWindow(display_))) {
+    const Window client = client_in(top);
+    if (exists(client) && this->title(client) == title) found.push_back(client);
+  }
+  return found;
+}
+
+std::vector<Window> XClient::children(Window window) {
+  Window root, parent, *list = nullptr;
   unsigned count = 0;
   std::vector<Window> found;
-  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-    return found;
+  if (XQueryTree(display_, window, &root, &parent, &list, &count) && list) {
+    found.assign(list, list + count);
   }
-  for (unsigned i = 0; i < count; ++i) {
-    if (exists(children[i]) && this->title(children[i]) == title) found.push_back(children[i]);
-  }
-  if (children) XFree(children);
+  if (list) XFree(list);
   return found;
+}
+
+Window XClient::parent(Window window) {
+  Window root, parent = None, *list = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, window, &root, &parent, &list, &count)) parent = None;
+  if (list) XFree(list);
+  return parent;
+}
+
+std::vector<long> XClient::property(Window window, const char* name, Atom type) {
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  const int status =
+      XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False, type,
+                         &actual_type, &format, &count, &left, &data);
+  if (status == Success && actual_type == type && format == 32 && data) {
+    const long* items = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items as long
+    values.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+bool XClient::has_property(Window window, const char* name) {
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  const int status =
+      XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 0, False,
+                         AnyPropertyType, &actual_type, &format, &count, &left, &data);
+  if (data) XFree(data);
+  return status == Success && actual_type != None;
+}
+
+Window XClient::client_in(Window top) {
+  if (has_property(top, "WM_STATE")) return top;
+  const Window client = client_below(top);
+  return client != None ? client : top;
+}
+
+Window XClient::client_below(Window window) {
+  std::deque<Window> waiting{window};
+  while (!waiting.empty()) {
+    for (Window child : children(waiting.front())) {
+      if (has_property(child, "WM_STATE")) return child;
+      waiting.push_back(child);
+    }
+    waiting.pop_front();
+  }
+  return None;
 }
 
 Window XClient::wait_for_window(const std::string& title, std::chrono::milliseconds timeout) {
@@ -98,6 +169,21 @@ void XClient::resize(Window window, int width, int height) {
 void XClient::focus(Window window) {
   XSetInputFocus(display_, window, RevertToParent, CurrentTime);
   sync_ok();
+}
+
+Window XClient::focused() {
+  Window focus = None;
+  int revert_to = 0;
+  XGetInputFocus(display_, &focus, &revert_to);
+  return focus;
+}
+
+bool XClient::has_focus(Window window) {
+  for (Window inside = focused(); inside != None && inside != PointerRoot;
+       inside = parent(inside)) {
+    if (inside == window) return true;
+  }
+  return false;
 }
 
 void XClient::key(KeySym keysym, bool down) {
@@ -155,6 +241,23 @@ void XClient::send_close_request(Window window) {
   sync_ok();
 }
 
+void XClient::close(Window window) {
+  if (!manager_supports("_NET_CLOSE_WINDOW")) {
+    send_close_request(window);
+    return;
+  }
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // the source: a pager, that is the person at the desktop
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  sync_ok();
+}
+
 void XClient::destroy(Window window) {
   XDestroyWindow(display_, window);
   sync_ok();
@@ -194,6 +297,117 @@ std::optional<Image> XClient::grab_top(Window window, int height) {
   }
   XDestroyImage(image);
   return grabbed;
+}
+
+std::string XClient::manager_name() {
+  const std::vector<long> check =
+      property(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.empty()) return "";
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  const int status = XGetWindowProperty(display_, static_cast<Window>(check.front()),
+                                        XInternAtom(display_, "_NET_WM_NAME", False), 0, 1024,
+                                        False, XInternAtom(display_, "UTF8_STRING", False),
+                                        &actual_type, &format, &count, &left, &data);
+  if (status == Success && format == 8 && data) name.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return name;
+}
+
+bool XClient::manager_supports(const char* name) {
+  if (manager_name().empty()) return false;
+  const std::vector<long> supported =
+      property(DefaultRootWindow(display_), "_NET_SUPPORTED", XA_ATOM);
+  return std::ranges::find(supported, static_cast<long>(XInternAtom(display_, name, False))) !=
+         supported.end();
+}
+
+bool XClient::root_redirected() {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display_, DefaultRootWindow(display_), &attributes) &&
+         (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+void XClient::round_trip() { XSync(display_, False); }
+
+namespace {
+
+// Everything read from `in` until the writer closes it; nothing when `deadline` comes first.
+std::optional<std::string> read_until_closed(int in,
+                                             std::chrono::steady_clock::time_point deadline) {
+  std::string received;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready{in, POLLIN, 0};
+    const int count = poll(&ready, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return std::nullopt;
+    char chunk[4096];
+    const ssize_t got = read(in, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return received;
+    received.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
+[[noreturn]] void look_in_child(int out, const std::string& display_name,
+                                const std::function<std::string(XClient&)>& look) {
+  try {
+    std::string found;
+    {
+      XClient own(display_name);
+      found = look(own);
+    }
+    for (std::size_t sent = 0; sent < found.size();) {
+      const ssize_t count = write(out, found.data() + sent, found.size() - sent);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) _exit(1);
+      sent += static_cast<std::size_t>(count);
+    }
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "look from outside: %s\n", failure.what());
+    _exit(1);
+  }
+  _exit(0);
+}
+
+}  // namespace
+
+std::optional<std::string> look_from_outside(const std::string& display_name,
+                                             std::chrono::milliseconds deadline,
+                                             const std::function<std::string(XClient&)>& look) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    close(ends[0]);
+    look_in_child(ends[1], display_name, look);
+  }
+  close(ends[1]);
+  std::optional<std::string> found = read_until_closed(ends[0], end);
+  close(ends[0]);
+  if (!found) kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return found;
+}
+
+bool serves_new_clients(const std::string& display_name, std::chrono::milliseconds deadline) {
+  return look_from_outside(display_name, deadline,
+                           [](XClient& x) {
+                             x.round_trip();
+                             return std::string();
+                           })
+      .has_value();
 }
 
 }  // namespace e2e

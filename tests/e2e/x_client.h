@@ -1,10 +1,13 @@
 #pragma once
 // A connection to the test's X server: finds the program's windows, reads their titles, sizes and
-// pixels, and types and clicks into them with XTEST, as a person at the keyboard would.
+// pixels, and types and clicks into them with XTEST, as a person at the keyboard would. It works
+// with or without a window manager: the windows it hands out are always the program's own (the
+// client windows), never the frames a manager puts them in.
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -34,8 +37,9 @@ class XClient {
   XClient& operator=(const XClient&) = delete;
   ~XClient();
 
-  // The mapped top-level windows titled `title`, oldest first. (There is no window manager:
-  // top-level windows are children of the root window.)
+  // The mapped client windows titled `title`, in stacking order from the bottom (the oldest first
+  // when nothing was raised). A client window is one that a window manager marked with WM_STATE,
+  // wherever its frame put it in the tree; without a manager, a child of the root window.
   std::vector<Window> windows_titled(const std::string& title);
   // The first window titled `title`, waiting up to `timeout` for one; None when none came.
   Window wait_for_window(const std::string& title, std::chrono::milliseconds timeout);
@@ -46,6 +50,10 @@ class XClient {
   void move_to(Window window, int x, int y);
   void resize(Window window, int width, int height);
   void focus(Window window);
+  // The window that has the keyboard focus (None or PointerRoot when no window has it).
+  Window focused();
+  // Whether the keyboard focus is on `window` or on a window inside it, where keys reach it.
+  bool has_focus(Window window);
 
   // Presses and releases `key` while the keys `held` are down.
   void tap(KeySym key, std::initializer_list<KeySym> held = {});
@@ -59,8 +67,11 @@ class XClient {
   void type(std::string_view text);
   // Clicks the left button at (x, y) of `window`.
   void click(Window window, int x, int y);
-  // The window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
+  // The close request as a window manager sends it: WM_PROTOCOLS / WM_DELETE_WINDOW.
   void send_close_request(Window window);
+  // A person's close through the window manager (its close button): a _NET_CLOSE_WINDOW request
+  // to the root window when the running manager takes one; without one, `send_close_request`.
+  void close(Window window);
   // What another program can do to a window: destroy it, or end the connection that made it.
   void destroy(Window window);
   void kill_client(Window window);
@@ -70,11 +81,42 @@ class XClient {
   // The pixels of the top `height` rows of the window, likewise.
   std::optional<Image> grab_top(Window window, int height);
 
+  // The running window manager as it names itself: the _NET_WM_NAME of the window that the root
+  // window's _NET_SUPPORTING_WM_CHECK names; empty when there is none.
+  std::string manager_name();
+  // Whether a client holds SubstructureRedirect on the root window, as a window manager does.
+  bool root_redirected();
+  // Waits until the X server has answered every request sent so far.
+  void round_trip();
+
  private:
   void key(KeySym keysym, bool down);
   bool sync_ok();  // flushes the requests; false when one of them failed
+  // The children of `window`, bottom first; empty when it is gone.
+  std::vector<Window> children(Window window);
+  Window parent(Window window);
+  // The value of the 32-bit property `name` of `window` (each item a long), empty when unset.
+  std::vector<long> property(Window window, const char* name, Atom type);
+  bool has_property(Window window, const char* name);
+  // The client window in the top-level window `top`: `top` itself when it is one or holds none.
+  Window client_in(Window top);
+  // The first client window below `window`, breadth first; None when there is none.
+  Window client_below(Window window);
+  // The EWMH hint `name` when the running window manager lists it in _NET_SUPPORTED.
+  bool manager_supports(const char* name);
 
   Display* display_;
 };
+
+// What `look` returns over a connection of its own to `display_name`, made in a child process;
+// nothing when the connection and `look` have not both finished within `deadline` (the child is
+// killed then), or when either failed. A display that serves nobody but the client that holds it
+// (XGrabServer) thus fails the look instead of blocking the test for good.
+std::optional<std::string> look_from_outside(const std::string& display_name,
+                                             std::chrono::milliseconds deadline,
+                                             const std::function<std::string(XClient&)>& look);
+// Whether a new client's connection and round trip to `display_name` are answered within
+// `deadline`.
+bool serves_new_clients(const std::string& display_name, std::chrono::milliseconds deadline);
 
 }  // namespace e2e

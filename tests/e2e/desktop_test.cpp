@@ -1,0 +1,224 @@
+// The program on the players' desktops: the main window and the error boxes under each window
+// manager the tests know, and under none. Each case starts its manager on an X server of its own
+// and checks that the manager really runs before the program starts.
+//
+// While a box opens, the test looks at the display over connections of child processes: a
+// program that holds the X server (XGrabServer) while it waits for the manager would freeze
+// every X call of the test, and fails the test this way instead of hanging it.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+#include "game_screens.h"
+
+namespace e2e {
+namespace {
+
+constexpr Size kWindowSize{640, 400};
+constexpr Size kScreenSize{1024, 768};  // the test's X server
+constexpr auto kLookStep = 10ms;
+// How long one child looks for a box before the next takes over; a child that does not answer
+// within kPromptly after that found the display frozen.
+constexpr auto kLookSpell = 1s;
+
+std::string manager_case_name(const testing::TestParamInfo<Manager>& info) {
+  return name_of(info.param);
+}
+
+bool shows_report(const Screen& screen) { return read_report(screen).has_value(); }
+
+// Waits until `holds` is true; false when it is not before `timeout`.
+bool comes(const std::function<bool()>& holds, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(kLookStep);
+  }
+  return true;
+}
+
+bool takes_size(XClient& x, Window window, Size size) {
+  return comes([&] { return x.size(window) == size; }, kHang);
+}
+
+// The program's own windows and the focus on them answer at once.
+bool gets_focus(XClient& x, Window window) {
+  return comes([&] { return x.has_focus(window); }, kPromptly);
+}
+
+class WindowOnTheDesktop : public testing::TestWithParam<Manager> {
+ protected:
+  WindowOnTheDesktop() : session_(GetParam()) {}
+  Session session_;
+};
+
+// A player's whole visit: the window comes with the focus (the session waits for it), shows the
+// game, takes keys, and the manager's close ends the program.
+TEST_P(WindowOnTheDesktop, IsUntitledTakesKeysAndTheManagersCloseEndsTheProgramWithStatusZero) {
+  session_.start();
+  EXPECT_EQ(session_.x().title(session_.window()), "Untitled");
+  EXPECT_EQ(session_.x().size(session_.window()), kWindowSize);
+  const RoundReport first = *read_report(session_.wait_for(shows_report));
+  session_.press_until(XK_Shift_L, [&](const Screen& s) {
+    const std::optional<RoundReport> next = read_report(s);
+    return next && !(*next == first);
+  });
+
+  session_.x().close(session_.window());
+  EXPECT_EQ(session_.program().wait_exit(kPromptly), 0);
+}
+
+TEST_P(WindowOnTheDesktop, TakesBackItsSizeWhenResized) {
+  session_.start();
+  session_.x().resize(session_.window(), 800, 600);
+  EXPECT_TRUE(takes_size(session_.x(), session_.window(), kWindowSize));
+  EXPECT_TRUE(session_.find(shows_report, kHang));
+}
+
+TEST_P(WindowOnTheDesktop, AltEnterSwitchesToFullScreenAndBack) {
+  session_.start();
+  session_.wait_for(shows_report);
+
+  session_.x().tap(XK_Return, {XK_Alt_L});
+  ASSERT_TRUE(takes_size(session_.x(), session_.window(), kScreenSize));
+  EXPECT_TRUE(session_.find(shows_report, kHang));
+
+  session_.x().tap(XK_Return, {XK_Alt_L});
+  ASSERT_TRUE(takes_size(session_.x(), session_.window(), kWindowSize));
+  // Without a manager, nobody puts the window back where it was.
+  if (GetParam() == Manager::none) session_.x().move_to(session_.window(), 0, 0);
+  EXPECT_TRUE(session_.find(shows_report, kHang));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowOnTheDesktop, testing::ValuesIn(kManagers),
+                         manager_case_name);
+
+// A box as a child's connection first saw it: its window and the text lines of that picture.
+struct BoxLook {
+  Window box = None;
+  std::vector<std::string> text;
+};
+
+std::string to_text(const BoxLook& look) {
+  std::string text = std::to_string(look.box);
+  for (const std::string& line : look.text) text += "\n" + line;
+  return text;
+}
+
+BoxLook from_text(const std::string& text) {
+  std::istringstream in(text);
+  BoxLook look;
+  std::string line;
+  std::getline(in, line);
+  look.box = std::stoul(line);
+  while (std::getline(in, line)) look.text.push_back(line);
+  return look;
+}
+
+// The box of a refused write other than `previous`, read as soon as it is viewable. Throws when
+// the display stops serving other clients or no box comes (a hang).
+BoxLook first_look(Session& session, Window previous = None) {
+  const auto look = [previous](XClient& x) {
+    const auto end = std::chrono::steady_clock::now() + kLookSpell;
+    while (std::chrono::steady_clock::now() < end) {
+      for (Window box : x.windows_titled(kRefusedWriteTitle)) {
+        if (box == previous) continue;
+        if (const std::optional<Image> image = x.grab(box)) {
+          return to_text({box, read_box_text(*image, 3)});
+        }
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return std::string();
+  };
+  const auto end = std::chrono::steady_clock::now() + kHang;
+  while (std::chrono::steady_clock::now() < end) {
+    const std::optional<std::string> seen =
+        look_from_outside(session.display_name(), kLookSpell + kPromptly, look);
+    if (!seen) {
+      throw std::runtime_error(
+          "the display stopped serving other clients while the program opened its box: a new "
+          "connection's look got no answer");
+    }
+    if (!seen->empty()) return from_text(*seen);
+  }
+  throw std::runtime_error("no box came");
+}
+
+// Whether a box of a refused write other than `box` is open, seen from a child's connection.
+std::optional<bool> another_box(Session& session, Window box) {
+  const std::optional<std::string> seen =
+      look_from_outside(session.display_name(), kPromptly, [box](XClient& x) {
+        for (Window other : x.windows_titled(kRefusedWriteTitle)) {
+          if (other != box) return std::string("yes");
+        }
+        return std::string();
+      });
+  if (!seen) return std::nullopt;
+  return *seen == "yes";
+}
+
+// A game whose high-score file refuses every write, played up to its first box.
+class BoxOnTheDesktop : public testing::TestWithParam<Manager> {
+ protected:
+  BoxOnTheDesktop() : session_(GetParam()) {}
+  void SetUp() override {
+    ASSERT_TRUE(play_to_a_refused_write(session_)) << "a game without a won round writes nothing";
+  }
+  Session session_;
+};
+
+// The box leaves the rest of the desktop working, is whole from its first picture, and takes the
+// keys without the test moving the focus: Return answers Yes (the next write's box comes), Tab
+// and Return answer No.
+TEST_P(BoxOnTheDesktop, LeavesTheDisplayServingShowsItsFaceAtOnceAndTakesTheKeys) {
+  const BoxLook first = first_look(session_);
+  EXPECT_EQ(first.text, refused_write_text(kFirstWrite)) << "the first picture of the box";
+  ASSERT_TRUE(session_.serves_other_clients()) << "the display serves nobody else";
+
+  ASSERT_TRUE(gets_focus(session_.x(), first.box)) << "the box did not get the keyboard focus";
+  session_.x().tap(XK_Return);
+  const BoxLook second = first_look(session_, first.box);
+  EXPECT_EQ(second.text, refused_write_text(kFirstWrite + 1)) << "the first picture of the box";
+
+  ASSERT_TRUE(gets_focus(session_.x(), second.box)) << "the box did not get the keyboard focus";
+  session_.x().tap(XK_Tab);
+  session_.x().tap(XK_Return);
+  EXPECT_EQ(session_.program().wait_exit(kPromptly), 0);
+}
+
+// The main window goes at once; the program ends once the box is answered, and the writes after
+// it fail without a box.
+TEST_P(BoxOnTheDesktop, ACloseThroughTheManagerTakesEffectWhenTheBoxIsAnswered) {
+  const Window box = first_look(session_).box;
+  ASSERT_TRUE(session_.serves_other_clients()) << "the display serves nobody else";
+
+  session_.x().close(session_.window());
+  ASSERT_TRUE(comes([&] { return !session_.x().exists(session_.window()); }, kHang))
+      << "the close was not taken";
+  EXPECT_FALSE(session_.program().wait_exit(0ms));
+  EXPECT_TRUE(session_.x().exists(box));
+
+  ASSERT_TRUE(gets_focus(session_.x(), box)) << "the box does not have the keyboard focus";
+  session_.x().tap(XK_Return);
+  const auto from = std::chrono::steady_clock::now();
+  std::optional<int> status;
+  bool further_box = false;
+  while (!status && std::chrono::steady_clock::now() - from < kHang) {
+    const std::optional<bool> seen = another_box(session_, box);
+    ASSERT_TRUE(seen) << "the display serves nobody else";
+    further_box |= *seen;
+    status = session_.program().wait_exit(kLookStep);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - from, kPromptly);
+  EXPECT_FALSE(further_box);
+  EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, BoxOnTheDesktop, testing::ValuesIn(kManagers),
+                         manager_case_name);
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,125 @@
+#include "window_manager.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "session.h"
+#include "x_client.h"
+
+namespace e2e {
+
+namespace {
+
+struct ManagerProgram {
+  Manager manager;
+  const char* name;
+  std::vector<const char*> command;
+  const char* calls_itself;  // the start of its _NET_WM_NAME
+};
+
+// One row per window manager (Manager::none starts nothing).
+const std::array<ManagerProgram, 4> kPrograms{{
+    {Manager::none, "none", {}, ""},
+    // --sm-disable: no session manager to find.
+    {Manager::openbox, "openbox", {"openbox", "--sm-disable"}, "Openbox"},
+    {Manager::icewm, "icewm", {"icewm"}, "IceWM"},
+    {Manager::fluxbox, "fluxbox", {"fluxbox"}, "Fluxbox"},
+}};
+
+const ManagerProgram& program_of(Manager manager) {
+  return *std::ranges::find(kPrograms, manager, &ManagerProgram::manager);
+}
+
+constexpr char kOutput[] = "window-manager-output.txt";
+constexpr auto kLookStep = 10ms;
+constexpr int kCannotRun = 127;  // the status of a child that could not start the manager
+
+}  // namespace
+
+const char* name_of(Manager manager) { return program_of(manager).name; }
+
+WindowManager::WindowManager(Manager manager, const std::string& display_name) : manager_(manager) {
+  if (manager_ == Manager::none) return;
+  start(display_name);
+  wait_until_managing(display_name);
+}
+
+WindowManager::~WindowManager() { stop(); }
+
+void WindowManager::start(const std::string& display_name) {
+  std::vector<char*> arguments;
+  for (const char* argument : program_of(manager_).command) {
+    arguments.push_back(const_cast<char*>(argument));
+  }
+  arguments.push_back(nullptr);
+  const std::string home = home_.path().string();
+  const std::string output = (home_ / kOutput).string();
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that crashed
+    const int output_file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(output_file, STDOUT_FILENO);
+    dup2(output_file, STDERR_FILENO);
+    setenv("DISPLAY", display_name.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    unsetenv("SESSION_MANAGER");
+    if (chdir(home.c_str()) != 0) _exit(kCannotRun);
+    execvp(arguments[0], arguments.data());
+    _exit(kCannotRun);
+  }
+}
+
+void WindowManager::wait_until_managing(const std::string& display_name) {
+  const std::string name = name_of(manager_);
+  XClient x(display_name);
+  const auto end = std::chrono::steady_clock::now() + kHang;
+  for (;;) {
+    if (x.manager_name().starts_with(program_of(manager_).calls_itself) && x.root_redirected()) {
+      return;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotRun) {
+        throw std::runtime_error("cannot run " + name + ": is the package " + name + " installed?");
+      }
+      throw std::runtime_error(name + " ended as it started (wait status " +
+                               std::to_string(status) + "); it wrote:\n" + output());
+    }
+    if (std::chrono::steady_clock::now() > end) {
+      stop();
+      throw std::runtime_error(name + " did not come to manage the screen; it wrote:\n" + output());
+    }
+    std::this_thread::sleep_for(kLookStep);
+  }
+}
+
+std::string WindowManager::output() const {
+  std::ifstream in(home_ / kOutput);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WindowManager::stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+}  // namespace e2e
