@@ -29,16 +29,6 @@ std::string manager_case_name(const testing::TestParamInfo<Manager>& info) {
 
 bool shows_report(const Screen& screen) { return read_report(screen).has_value(); }
 
-// Waits until `holds` is true; false when it is not before `timeout`.
-bool comes(const std::function<bool()>& holds, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(kLookStep);
-  }
-  return true;
-}
-
 bool takes_size(XClient& x, Window window, Size size) {
   return comes([&] { return x.size(window) == size; }, kHang);
 }

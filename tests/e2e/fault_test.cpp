@@ -8,7 +8,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "environment.h"
 #include "game_screens.h"
@@ -17,40 +16,20 @@
 namespace e2e {
 namespace {
 
+using Table = std::vector<uint8_t>;
+
 constexpr char kSanitizerOptions[] = "verify_asan_link_order=0";  // a library before the sanitizer
 constexpr char kOutOfMemoryTitle[] = "Critical Error #1";
-
-// How the program starts: its high-score file refuses every write (a link to /dev/full), or holds
-// a known table.
-enum class Start { refused_writes, known_table };
-
-// The environment of a case's program; the preloaded libraries are separated by blanks.
-struct Variable {
-  const char* name;
-  std::string value;
-};
-
-struct FaultCase {
-  const char* name;
-  Start start;
-  std::vector<Variable> environment;
-  // Brings the program to the fault and through it; returns its exit status, or nothing when it
-  // did not end.
-  std::optional<int> (*fault)(Session& session, const std::vector<uint8_t>& table);
-  int status;
-  bool table_written;  // known_table: the new place 1 is written whole; otherwise untouched
-  const char* error_output = "";  // what standard error holds
-  // Names the case in the test list.
-  friend void PrintTo(const FaultCase& value, std::ostream* out) { *out << value.name; }
-};
+constexpr char kLostDisplay[] = "cardgame: the connection to the display is lost";
+constexpr char kRefusedRequest[] = "cardgame: X Error of failed request: BadPixmap";
 
 Window box_of_the_first_refused_write(Session& session, Window previous = None) {
   return wait_for_box(session.x(), kRefusedWriteTitle, refused_write_text(kFirstWrite), previous);
 }
 
-// Another program destroys the box of the first refused write; the same box opens again. `then`
-// asks for the end, which waits for the box: the program still runs with the box when it has
-// nothing left to do. Yes (Return, to the box, which has the focus) then ends the program.
+// Another program destroys the box of the first refused write; the same box opens again, with the
+// keyboard focus. `then` asks for the end, which waits for the box: the program still runs with
+// the box when it has nothing left to do. Yes (Return, to the box) then ends the program.
 std::optional<int> destroy_the_box_then(Session& session, void (*then)(Session&)) {
   const Window box = box_of_the_first_refused_write(session);
   if (box == None) throw std::runtime_error("no box for the first refused write");
@@ -61,12 +40,22 @@ std::optional<int> destroy_the_box_then(Session& session, void (*then)(Session&)
   session.settle();
   EXPECT_FALSE(session.program().wait_exit(0ms)) << "the program ended with its box unanswered";
   EXPECT_TRUE(session.x().exists(again));
+  EXPECT_TRUE(comes([&] { return session.x().has_focus(again); }))
+      << "the box opened again without the keyboard focus";
   session.x().tap(XK_Return);
   return session.program().wait_exit(kHang);
 }
 
+std::optional<int> destroy_the_box_then_sigterm(Session& session, const Table&) {
+  return destroy_the_box_then(session, [](Session& s) { kill(s.program().pid(), SIGTERM); });
+}
+
+std::optional<int> destroy_the_box_then_close_the_main_window(Session& session, const Table&) {
+  return destroy_the_box_then(session, [](Session& s) { s.x().send_close_request(s.window()); });
+}
+
 // Memory runs out (the preloaded library says where): the critical error's box, OK, status 0.
-std::optional<int> answer_the_out_of_memory_box(Session& session) {
+std::optional<int> answer_the_out_of_memory_box(Session& session, const Table&) {
   if (wait_for_box(session.x(), kOutOfMemoryTitle, {"Out of memory"}) == None) {
     throw std::runtime_error("no box for the memory that ran out");
   }
@@ -75,7 +64,7 @@ std::optional<int> answer_the_out_of_memory_box(Session& session) {
 }
 
 // Plays to the initials, enters "ABC" and waits for the insertion block's first write.
-void play_into_the_writes(Session& session, const std::vector<uint8_t>& table) {
+void play_into_the_writes(Session& session, const Table& table) {
   Screen after;
   play_rounds(session, after);
   if (!is_initials_prompt(after)) throw std::runtime_error("the player's total earned no place");
@@ -85,6 +74,19 @@ void play_into_the_writes(Session& session, const std::vector<uint8_t>& table) {
   if (!writes_began(session.program().high_score_file(), table)) {
     throw std::runtime_error("the insertion block did not begin");
   }
+}
+
+std::optional<int> lose_the_display_among_the_writes(Session& session, const Table& table) {
+  play_into_the_writes(session, table);
+  session.x().kill_client(session.window());
+  return session.program().wait_exit(kHang);
+}
+
+// The preloaded library makes the request with the first key after the first write.
+std::optional<int> refuse_a_request_among_the_writes(Session& session, const Table& table) {
+  play_into_the_writes(session, table);
+  session.x().tap(XK_Shift_L);
+  return session.program().wait_exit(kHang);
 }
 
 // Stops the X server for as long as it lives.
@@ -102,101 +104,108 @@ class StoppedServer {
 // A key brings the next round, the X server stops, and once every thread of the program has
 // nothing left to do (the window thread waits for the server in the middle of its picture),
 // SIGTERM: the program ends at once all the same.
-std::optional<int> sigterm_with_the_server_stopped(Session& session) {
+std::optional<int> sigterm_with_the_server_stopped(Session& session, const Table&) {
   session.wait_for([](const Screen& s) { return read_report(s).has_value(); });
   session.x().tap(XK_Shift_L);
   const StoppedServer stopped(session.server_pid());
   const pid_t program = session.program().pid();
-  const auto end = std::chrono::steady_clock::now() + kHang;
-  while (!all_threads_asleep(program) && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(10ms);
-  }
+  comes([program] { return all_threads_asleep(program); });
   kill(program, SIGTERM);
   return session.program().wait_exit(kPromptly);
 }
 
-std::vector<Variable> preload(const std::string& libraries, std::vector<Variable> more = {}) {
+// The environment of a case's program; the preloaded libraries are separated by blanks.
+struct Variable {
+  const char* name;
+  std::string value;
+};
+using Environment = std::vector<Variable>;
+
+Environment preload(const std::string& libraries, Environment more = {}) {
   more.push_back({"LD_PRELOAD", libraries});
   more.push_back({"ASAN_OPTIONS", kSanitizerOptions});
   return more;
 }
 
-const FaultCase kCases[] = {
-    {"DestroyedBoxThenSigterm",
-     Start::refused_writes,
-     {},
-     [](Session& session, const std::vector<uint8_t>&) {
-       return destroy_the_box_then(session, [](Session& s) { kill(s.program().pid(), SIGTERM); });
-     },
-     0,
-     false},
-    {"DestroyedBoxThenTheMainWindowClosed",
-     Start::refused_writes,
-     {},
-     [](Session& session, const std::vector<uint8_t>&) {
-       return destroy_the_box_then(session,
-                                   [](Session& s) { s.x().send_close_request(s.window()); });
-     },
-     0,
-     false},
-    // The render loop's copy of a picture for the window thread; its first picture-sized
-    // allocation is the picture it draws in.
-    {"OutOfMemoryInThePictureCopy", Start::known_table,
-     preload(FAIL_ALLOCATION, {{"FAIL_ALLOCATION_THREAD", "render"},
-                               {"FAIL_ALLOCATION_BYTES", "1000000"},
-                               {"FAIL_ALLOCATION_SKIP", "1"}}),
-     [](Session& session, const std::vector<uint8_t>&) {
-       return answer_the_out_of_memory_box(session);
-     },
-     0, false},
-    // The game thread's request for the box of a refused write: its first allocation of that
-    // size on the way to the box.
-    {"OutOfMemoryInTheBoxRequest", Start::refused_writes,
-     preload(FAIL_ALLOCATION, {{"FAIL_ALLOCATION_THREAD", "game"},
-                               {"FAIL_ALLOCATION_BYTES", "90"},
-                               {"FAIL_ALLOCATION_AFTER_REFUSED_WRITE", "1"}}),
-     [](Session& session, const std::vector<uint8_t>&) {
-       return answer_the_out_of_memory_box(session);
-     },
-     0, false},
-    // 32 writes of 250 ms: the block takes far longer than the bound of the other waits.
-    {"DisplayLostAmongSlowWrites", Start::known_table,
-     preload(SLOW_WRITES, {{"SLOW_WRITES_MS", "250"}}),
-     [](Session& session, const std::vector<uint8_t>& table) {
-       play_into_the_writes(session, table);
-       session.x().kill_client(session.window());
-       return session.program().wait_exit(kHang);
-     },
-     1, true, "cardgame: the connection to the display is lost"},
-    {"SigtermWithTheServerStopped",
-     Start::known_table,
-     {},
-     [](Session& session, const std::vector<uint8_t>&) {
-       return sigterm_with_the_server_stopped(session);
-     },
-     0,
-     false},
-    {"RefusedRequestAmongTheWrites", Start::known_table,
-     preload(std::string(BAD_REQUEST_ON_KEY) + " " + SLOW_WRITES, {{"SLOW_WRITES_MS", "40"}}),
-     [](Session& session, const std::vector<uint8_t>& table) {
-       play_into_the_writes(session, table);
-       session.x().tap(XK_Shift_L);
-       return session.program().wait_exit(kHang);
-     },
-     1, true, "cardgame: X Error of failed request: BadPixmap"},
+// The render loop's copy of a picture for the window thread; its first picture-sized allocation
+// is the picture it draws in.
+const Environment kNoMemoryForThePictureCopy =
+    preload(FAIL_ALLOCATION, {{"FAIL_ALLOCATION_THREAD", "render"},
+                              {"FAIL_ALLOCATION_BYTES", "1000000"},
+                              {"FAIL_ALLOCATION_SKIP", "1"}});
+// The game thread's request for the box of a refused write: its first allocation of that size on
+// the way to the box.
+const Environment kNoMemoryForTheBoxRequest =
+    preload(FAIL_ALLOCATION, {{"FAIL_ALLOCATION_THREAD", "game"},
+                              {"FAIL_ALLOCATION_BYTES", "90"},
+                              {"FAIL_ALLOCATION_AFTER_REFUSED_WRITE", "1"}});
+// 32 writes of 250 ms: the block takes far longer than the bound of the other waits.
+const Environment kSlowWrites = preload(SLOW_WRITES, {{"SLOW_WRITES_MS", "250"}});
+const Environment kRequestRefusedAmongTheWrites =
+    preload(std::string(BAD_REQUEST_ON_KEY) + " " + SLOW_WRITES, {{"SLOW_WRITES_MS", "40"}});
+
+// How the program starts: its high-score file refuses every write (a link to /dev/full), or holds
+// a known table.
+enum class Start { refused_writes, known_table };
+// What the known table holds at the end: the new place 1 written whole, or what it held.
+enum class TableAfter { untouched, written };
+
+struct FaultCase {
+  const char* name;
+  Manager manager;
+  Start start;
+  const Environment* environment;  // nothing: the test's own
+  // Brings the program to the fault and through it; returns its exit status, or nothing when it
+  // did not end.
+  std::optional<int> (*fault)(Session& session, const Table& table);
+  int status;
+  TableAfter table;
+  const char* error_output;  // what standard error holds
+  // Names the case in the test list.
+  friend void PrintTo(const FaultCase& value, std::ostream* out) { *out << value.name; }
 };
+
+// clang-format off
+const FaultCase kCases[] = {
+    // name                                  manager           start                  environment
+    //   fault                                        status  table                  standard error
+    {"DestroyedBoxThenSigterm",              Manager::none,    Start::refused_writes, nullptr,
+       destroy_the_box_then_sigterm,                  0,      TableAfter::untouched, ""},
+    {"DestroyedBoxThenSigtermUnderOpenbox",  Manager::openbox, Start::refused_writes, nullptr,
+       destroy_the_box_then_sigterm,                  0,      TableAfter::untouched, ""},
+    {"DestroyedBoxThenSigtermUnderIcewm",    Manager::icewm,   Start::refused_writes, nullptr,
+       destroy_the_box_then_sigterm,                  0,      TableAfter::untouched, ""},
+    {"DestroyedBoxThenSigtermUnderFluxbox",  Manager::fluxbox, Start::refused_writes, nullptr,
+       destroy_the_box_then_sigterm,                  0,      TableAfter::untouched, ""},
+    {"DestroyedBoxThenTheMainWindowClosed",  Manager::none,    Start::refused_writes, nullptr,
+       destroy_the_box_then_close_the_main_window,    0,      TableAfter::untouched, ""},
+    {"OutOfMemoryInThePictureCopy",          Manager::none,    Start::known_table,
+                                                                           &kNoMemoryForThePictureCopy,
+       answer_the_out_of_memory_box,                  0,      TableAfter::untouched, ""},
+    {"OutOfMemoryInTheBoxRequest",           Manager::none,    Start::refused_writes,
+                                                                           &kNoMemoryForTheBoxRequest,
+       answer_the_out_of_memory_box,                  0,      TableAfter::untouched, ""},
+    {"DisplayLostAmongSlowWrites",           Manager::none,    Start::known_table,    &kSlowWrites,
+       lose_the_display_among_the_writes,             1,      TableAfter::written,   kLostDisplay},
+    {"SigtermWithTheServerStopped",          Manager::none,    Start::known_table,    nullptr,
+       sigterm_with_the_server_stopped,               0,      TableAfter::untouched, ""},
+    {"RefusedRequestAmongTheWrites",         Manager::none,    Start::known_table,
+                                                                           &kRequestRefusedAmongTheWrites,
+       refuse_a_request_among_the_writes,             1,      TableAfter::written,   kRefusedRequest},
+};
+// clang-format on
 
 class FaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTest, EndsWithItsStatusAndTheTableCompleteOrUntouched) {
   const FaultCase& fault = GetParam();
-  Session session;
+  Session session(fault.manager);
   const std::filesystem::path file = session.program().high_score_file();
-  const std::vector<uint8_t> table = known_table();
+  const Table table = known_table();
   std::optional<int> status;
   {
     std::vector<std::unique_ptr<ScopedVariable>> environment;
-    for (const Variable& variable : fault.environment) {
+    for (const Variable& variable : fault.environment ? *fault.environment : Environment{}) {
       environment.push_back(std::make_unique<ScopedVariable>(variable.name, variable.value));
     }
     if (fault.start == Start::refused_writes) {
@@ -213,8 +222,8 @@ TEST_P(FaultTest, EndsWithItsStatusAndTheTableCompleteOrUntouched) {
       << session.program().error_output();
   if (fault.start == Start::refused_writes) {
     EXPECT_EQ(std::filesystem::read_symlink(file), "/dev/full");
-  } else if (fault.table_written) {
-    const std::vector<uint8_t> now = test::read_file(file);
+  } else if (fault.table == TableAfter::written) {
+    const Table now = test::read_file(file);
     const Place entry = read_places(now)[0];
     EXPECT_EQ(now, with_new_first_place(table, {{65, 66, 67}, entry.score})) << "a torn table";
   } else {

@@ -142,12 +142,7 @@ std::vector<uint8_t> with_new_first_place(const std::vector<uint8_t>& before, co
 }
 
 bool writes_began(const std::filesystem::path& file, const std::vector<uint8_t>& before) {
-  const auto end = std::chrono::steady_clock::now() + kHang;
-  while (std::chrono::steady_clock::now() < end) {
-    if (test::read_file(file) != before) return true;
-    std::this_thread::sleep_for(2ms);
-  }
-  return false;
+  return comes([&] { return test::read_file(file) != before; });
 }
 
 std::vector<std::string> refused_write_text(int line) {

@@ -16,6 +16,15 @@ constexpr auto kLookStep = 10ms;
 constexpr auto kPressAgainAfter = 1s;
 }  // namespace
 
+bool comes(const std::function<bool()>& holds, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(kLookStep);
+  }
+  return true;
+}
+
 Session::Session(Manager manager)
     : manager_(manager, server_.display_name()), x_(server_.display_name()) {}
 
@@ -27,12 +36,8 @@ void Session::start() {
     x_.move_to(window_, 0, 0);
     x_.focus(window_);
   }
-  const auto end = std::chrono::steady_clock::now() + kHang;
-  while (!x_.has_focus(window_)) {
-    if (std::chrono::steady_clock::now() > end) {
-      throw std::runtime_error("the program's window did not get the keyboard focus");
-    }
-    std::this_thread::sleep_for(kLookStep);
+  if (!comes([this] { return x_.has_focus(window_); })) {
+    throw std::runtime_error("the program's window did not get the keyboard focus");
   }
 }
 

@@ -27,6 +27,9 @@ inline constexpr std::chrono::milliseconds kPromptly = 10s;
 
 inline constexpr char kWindowTitle[] = "Untitled";
 
+// Waits until `holds` is true, looking every 10 ms; false when it is not before `timeout`.
+bool comes(const std::function<bool()>& holds, std::chrono::milliseconds timeout = kHang);
+
 class Session {
  public:
   // Starts Xvfb and `manager` on it, and the program (not yet: `start`), so that a test can
