@@ -5,20 +5,16 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <thread>
+
+#include "child_process.h"
+#include "temp_folder.h"
 
 namespace e2e {
 
@@ -333,72 +329,19 @@ bool XClient::root_redirected() {
 
 void XClient::round_trip() { XSync(display_, False); }
 
-namespace {
-
-// Everything read from `in` until the writer closes it; nothing when `deadline` comes first.
-std::optional<std::string> read_until_closed(int in,
-                                             std::chrono::steady_clock::time_point deadline) {
-  std::string received;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd ready{in, POLLIN, 0};
-    const int count = poll(&ready, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return std::nullopt;
-    char chunk[4096];
-    const ssize_t got = read(in, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return received;
-    received.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
-[[noreturn]] void look_in_child(int out, const std::string& display_name,
-                                const std::function<std::string(XClient&)>& look) {
-  try {
-    std::string found;
-    {
-      XClient own(display_name);
-      found = look(own);
-    }
-    for (std::size_t sent = 0; sent < found.size();) {
-      const ssize_t count = write(out, found.data() + sent, found.size() - sent);
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) _exit(1);
-      sent += static_cast<std::size_t>(count);
-    }
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "look from outside: %s\n", failure.what());
-    _exit(1);
-  }
-  _exit(0);
-}
-
-}  // namespace
-
 std::optional<std::string> look_from_outside(const std::string& display_name,
                                              std::chrono::milliseconds deadline,
                                              const std::function<std::string(XClient&)>& look) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    close(ends[0]);
-    look_in_child(ends[1], display_name, look);
-  }
-  close(ends[1]);
-  std::optional<std::string> found = read_until_closed(ends[0], end);
-  close(ends[0]);
-  if (!found) kill(child, SIGKILL);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return found;
+  const test::TempFolder folder;  // where the child runs
+  const test::ChildRun run = test::run_in_child(
+      folder.path(), test::User::self,
+      [&] {
+        XClient own(display_name);
+        return look(own);
+      },
+      {}, deadline);
+  if (run.end != test::ChildEnd::done) return std::nullopt;
+  return run.output;
 }
 
 bool serves_new_clients(const std::string& display_name, std::chrono::milliseconds deadline) {

@@ -63,7 +63,7 @@ void send_all(int out, const std::string& text) {
 }
 
 // Everything the child sends until it closes the pipe; nothing when the deadline comes first.
-std::optional<std::string> receive_until_closed(int in, std::chrono::seconds limit) {
+std::optional<std::string> receive_until_closed(int in, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   std::string received;
   for (;;) {
@@ -103,7 +103,7 @@ ChildRun collect(pid_t child, std::optional<std::string> received) {
 
 ChildRun run_in_child(const std::filesystem::path& folder, User user,
                       const std::function<std::string()>& body,
-                      const std::function<void()>& prepare, std::chrono::seconds deadline) {
+                      const std::function<void()>& prepare, std::chrono::milliseconds deadline) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return {ChildEnd::failed, {}, "pipe2 failed"};
   std::fflush(nullptr);

@@ -24,7 +24,7 @@ struct ChildRun {
 ChildRun run_in_child(const std::filesystem::path& folder, User user,
                       const std::function<std::string()>& body,
                       const std::function<void()>& prepare = {},
-                      std::chrono::seconds deadline = std::chrono::seconds(20));
+                      std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
 // Whether a child can become the unprivileged user and still reach a test folder made under the
 // system's /tmp (TempFolder::Under::system_tmp).
