@@ -5,13 +5,17 @@
 
 namespace rt {
 
+namespace {
+// Set while this thread makes the texts of an error box or shows a critical error's box: a
+// critical error (no memory for them) then ends the process at once, without a box.
+thread_local bool no_box = false;
+}  // namespace
+
 void Runtime::raise_error(int32_t number) {
   const uint32_t code = number > 0 ? static_cast<uint32_t>(number) : kIllegalFunctionCall;
   if (is_critical(code)) {
-    // A critical error while this thread shows one (no memory for its box) ends at once.
-    thread_local bool showing = false;
-    if (!showing) {
-      showing = true;
+    if (!no_box) {
+      no_box = true;
       const BoxTexts box = critical_box_texts(code);
       host_.message_box(box.title, box.text, BoxStyle::ok_system_modal);
     }
@@ -46,7 +50,9 @@ void Runtime::hold_while_paused() {
 }
 
 void Runtime::show_error_box(uint32_t line, uint32_t error) {
+  no_box = true;
   const BoxTexts box = error_box_texts(error, line);
+  no_box = false;
   const WaitScope waiting(*this, WaitState::box);
   if (host_.message_box(box.title, box.text, BoxStyle::yes_no_system_modal) == BoxAnswer::no) {
     request_end();

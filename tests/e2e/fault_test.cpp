@@ -63,6 +63,21 @@ std::optional<int> answer_the_out_of_memory_box(Session& session, const Table&) 
   return session.program().wait_exit(kHang);
 }
 
+// No memory for the texts of the error box of a refused write: the program ends at once, without
+// any box.
+std::optional<int> end_without_a_box(Session& session, const Table&) {
+  bool any_box = false;
+  std::optional<int> status;
+  const auto end = std::chrono::steady_clock::now() + kHang;
+  while (!status && std::chrono::steady_clock::now() < end) {
+    any_box = any_box || !session.x().windows_titled(kRefusedWriteTitle).empty() ||
+              !session.x().windows_titled(kOutOfMemoryTitle).empty();
+    status = session.program().wait_exit(10ms);
+  }
+  EXPECT_FALSE(any_box);
+  return status;
+}
+
 // Plays to the initials, enters "ABC" and waits for the insertion block's first write.
 void play_into_the_writes(Session& session, const Table& table) {
   Screen after;
@@ -139,6 +154,12 @@ const Environment kNoMemoryForTheBoxRequest =
     preload(FAIL_ALLOCATION, {{"FAIL_ALLOCATION_THREAD", "game"},
                               {"FAIL_ALLOCATION_BYTES", "90"},
                               {"FAIL_ALLOCATION_AFTER_REFUSED_WRITE", "1"}});
+// The game thread's texts of the error box of a refused write: its first allocation after the
+// write that is not a short text.
+const Environment kNoMemoryForTheBoxTexts =
+    preload(FAIL_ALLOCATION, {{"FAIL_ALLOCATION_THREAD", "game"},
+                              {"FAIL_ALLOCATION_BYTES", "20"},
+                              {"FAIL_ALLOCATION_AFTER_REFUSED_WRITE", "1"}});
 // 32 writes of 250 ms: the block takes far longer than the bound of the other waits.
 const Environment kSlowWrites = preload(SLOW_WRITES, {{"SLOW_WRITES_MS", "250"}});
 const Environment kRequestRefusedAmongTheWrites =
@@ -185,6 +206,9 @@ const FaultCase kCases[] = {
     {"OutOfMemoryInTheBoxRequest",           Manager::none,    Start::refused_writes,
                                                                            &kNoMemoryForTheBoxRequest,
        answer_the_out_of_memory_box,                  0,      TableAfter::untouched, ""},
+    {"OutOfMemoryForTheErrorBoxTexts",       Manager::none,    Start::refused_writes,
+                                                                           &kNoMemoryForTheBoxTexts,
+       end_without_a_box,                             0,      TableAfter::untouched, ""},
     {"DisplayLostAmongSlowWrites",           Manager::none,    Start::known_table,    &kSlowWrites,
        lose_the_display_among_the_writes,             1,      TableAfter::written,   kLostDisplay},
     {"SigtermWithTheServerStopped",          Manager::none,    Start::known_table,    nullptr,
