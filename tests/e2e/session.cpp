@@ -110,8 +110,13 @@ void Session::settle() {
   }
 }
 
+// The program and the X server are read twice, each reading in between the other's: a key or a
+// picture on its way from one to the other wakes the receiver before its second reading.
 bool Session::idle() {
-  return all_threads_asleep(program_.pid()) && all_threads_asleep(server_.pid());
+  const std::optional<ThreadSwitches> program = sleeping_threads(program_.pid());
+  const std::optional<ThreadSwitches> server = sleeping_threads(server_.pid());
+  return program && server && program == sleeping_threads(program_.pid()) &&
+         server == sleeping_threads(server_.pid());
 }
 
 std::string Session::shown() {

@@ -72,7 +72,8 @@ class Session {
   Screen act_until(const std::function<void()>& act, const ScreenTest& wanted);
 
  private:
-  // True while every thread of the program and of the X server sleeps.
+  // True while every thread of the program and of the X server sleeps, and none of them ran while
+  // they were read.
   bool idle();
   // The rows that the window shows now, for a failure message.
   std::string shown();

@@ -2,26 +2,49 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 namespace e2e {
 
-bool all_threads_asleep(pid_t pid) {
+namespace {
+
+// The thread's context switches, voluntary and not, when it sleeps.
+std::optional<long> switches_while_asleep(const std::filesystem::path& task) {
+  std::ifstream status(task / "status");
+  std::optional<char> state;
+  long switches = 0;
+  for (std::string line; std::getline(status, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    fields >> name;
+    if (name == "State:") {
+      char letter = 0;
+      if (fields >> letter) state = letter;
+    } else if (name == "voluntary_ctxt_switches:" || name == "nonvoluntary_ctxt_switches:") {
+      long count = 0;
+      fields >> count;
+      switches += count;
+    }
+  }
+  if (state != 'S') return std::nullopt;
+  return switches;
+}
+
+}  // namespace
+
+std::optional<ThreadSwitches> sleeping_threads(pid_t pid) {
   std::error_code error;
   const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  bool any = false;
+  ThreadSwitches threads;
   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream stat(task.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    // "tid (name) S ...": the name may hold spaces and parentheses, the state follows the last ')'.
-    const std::size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos || name_end + 2 >= line.size()) return false;
-    if (line[name_end + 2] != 'S') return false;
-    any = true;
+    const std::optional<long> switches = switches_while_asleep(task.path());
+    if (!switches) return std::nullopt;
+    threads[std::stoi(task.path().filename().string())] = *switches;
   }
-  return any && !error;
+  if (error || threads.empty()) return std::nullopt;
+  return threads;
 }
 
 }  // namespace e2e
