@@ -61,7 +61,7 @@ int main(int, char** argv) {
   std::thread timer = named_thread("timer", [&runtime] { rt::timer_thread_entry(runtime); });
   std::thread render =
       named_thread("render", [&runtime, &frames] { window::render_loop(runtime, frames); });
-  window::take_termination_signals(runtime);
+  named_thread("signals", [&runtime] { window::take_termination_signals(runtime); }).detach();
 
   window::MainWindow main_window(runtime, frames, boxes, wake);
   rt::catch_float_exceptions(runtime, [&] {

@@ -3,8 +3,6 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <thread>
-
 #include "runtime.h"
 
 namespace window {
@@ -26,14 +24,11 @@ void block_termination_signals() {
 }
 
 void take_termination_signals(rt::Runtime& runtime) {
-  std::thread([&runtime] {
-    pthread_setname_np(pthread_self(), "signals");
-    const sigset_t set = termination_set();
-    for (;;) {
-      int signal = 0;
-      if (sigwait(&set, &signal) == 0) runtime.request_end();
-    }
-  }).detach();
+  const sigset_t set = termination_set();
+  for (;;) {
+    int signal = 0;
+    if (sigwait(&set, &signal) == 0) runtime.request_end();
+  }
 }
 
 }  // namespace window

@@ -12,7 +12,8 @@ namespace window {
 // Blocks the signals in the calling thread and in every thread it starts from here on. Call it
 // before any other thread starts.
 void block_termination_signals();
-// Starts the thread that takes the signals: each one requests the end of the program.
-void take_termination_signals(rt::Runtime& runtime);
+// The whole work of the thread that takes the signals: each one requests the end of the program.
+// Never returns.
+[[noreturn]] void take_termination_signals(rt::Runtime& runtime);
 
 }  // namespace window
