@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "picture_place.h"
 #include "x_errors.h"
 
 namespace window {
@@ -54,7 +55,10 @@ void MainWindow::open(const char* program) {
   // freeglut drops the multisampling itself when no visual offers it.
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_MULTISAMPLE);
   glutInitWindowSize(kPictureWidth, kPictureHeight);
-  owner_.glut_window = glutCreateWindow("Untitled");
+  {
+    const HintsOnNextMap hints;
+    owner_.glut_window = glutCreateWindow("Untitled");
+  }
   owner_.x_window = glXGetCurrentDrawable();
 
   glutDisplayFuncUcall(on_display, this);
@@ -83,11 +87,9 @@ void MainWindow::step() {
   take_events();
   if (wake_.drain()) {
     boxes_.open_posted();
-    if (owner_.glut_window != 0 && frames_.fresh()) {
-      glutPostWindowRedisplay(owner_.glut_window);
-      glut_passes_ = std::max(glut_passes_, 1);
-    }
+    draw_owed_ = draw_owed_ || frames_.fresh();
   }
+  if (draw_owed_ && owner_.glut_window != 0) draw();
   if (glut_passes_ == 0) wait();
 }
 
@@ -107,6 +109,7 @@ void MainWindow::take_events() {
   while (connection_.next(event)) {
     switch (event.kind) {
       case WindowEvent::Kind::window_destroyed: close(); break;
+      case WindowEvent::Kind::exposed: draw_owed_ = true; break;
       case WindowEvent::Kind::box: boxes_.handle(event.window, event.input); break;
       case WindowEvent::Kind::key:
         if (owner_.glut_window != 0 && !boxes_.any_open()) apply(event.action);
@@ -126,11 +129,20 @@ void MainWindow::start_gl() {
   GLuint texture = 0;  // the one texture of the window's context, bound for good
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  // Sharp pixels at whole scales; scaled down, each pixel of the window averages the picture's.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Black beyond the picture, which a scaled-down picture's edge takes in.
+  const std::vector<Pixel> black(static_cast<std::size_t>(kTextureWidth) * kTextureHeight,
+                                 kVgaPalette[0]);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureWidth, kTextureHeight, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
+               GL_UNSIGNED_BYTE, black.data());
   glEnable(GL_TEXTURE_2D);
+  // The GL driver (Mesa's, for one) takes the window's size when the context is made current and
+  // afresh after each swap. A manager that resizes the window before the first picture would have
+  // that picture drawn at the old size, out of sight; after one swap it is drawn at the new size.
+  glClear(GL_COLOR_BUFFER_BIT);
+  glutSwapBuffers();
 }
 
 void MainWindow::apply(const KeyAction& action) {
@@ -138,30 +150,40 @@ void MainWindow::apply(const KeyAction& action) {
     case KeyAction::Kind::key: runtime_.key_down(action.key); break;
     case KeyAction::Kind::pause: runtime_.pause_key(); break;
     case KeyAction::Kind::end: runtime_.request_end(); break;
-    case KeyAction::Kind::toggle_full_screen:
-      glutSetWindow(owner_.glut_window);
-      glutFullScreenToggle();
-      glut_passes_ = 2;  // the toggle, then the resize it queues for freeglut's next pass
-      break;
+    case KeyAction::Kind::toggle_full_screen: toggle_full_screen(); break;
   }
 }
 
-// Uploads the newest picture when one came (the render loop's wake-up brings it here), and draws
-// it 1:1 in the window; full screen, at the largest whole scale that fits, centred on black.
-void MainWindow::on_display(void* self) {
-  MainWindow& window = window_of(self);
-  if (window.frames_.take(window.picture_)) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPictureWidth, kPictureHeight, GL_RGBA,
-                    GL_UNSIGNED_BYTE, window.picture_.data());
+// Full screen, the window's size hints make room for the screen first; back in the window, they
+// are fixed again once the request to leave has gone (on_reshape), so a manager never sees a
+// fixed size on a full-screen window.
+void MainWindow::toggle_full_screen() {
+  glutSetWindow(owner_.glut_window);
+  full_screen_wanted_ = !glutGet(GLUT_FULL_SCREEN);
+  if (full_screen_wanted_ && size_hints_ != SizeHints::full_screen) {
+    size_hints_ = SizeHints::full_screen;
+    set_size_hints(glXGetCurrentDisplay(), owner_.x_window, size_hints_);
   }
-  glViewport(0, 0, window.width_, window.height_);
+  glutFullScreenToggle();
+  glut_passes_ = 2;  // the toggle, then the resize it queues for freeglut's next pass
+}
+
+// freeglut asks for a picture: the loop draws it after this pass.
+void MainWindow::on_display(void* self) { window_of(self).draw_owed_ = true; }
+
+// Uploads the newest picture when one came, and draws the whole picture in the window.
+void MainWindow::draw() {
+  draw_owed_ = false;
+  glutSetWindow(owner_.glut_window);
+  if (frames_.take(picture_)) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPictureWidth, kPictureHeight, GL_RGBA,
+                    GL_UNSIGNED_BYTE, picture_.data());
+  }
+  glViewport(0, 0, width_, height_);
   glClear(GL_COLOR_BUFFER_BIT);
-  if (!window.picture_.empty()) {
-    const int scale =
-        std::max(1, std::min(window.width_ / kPictureWidth, window.height_ / kPictureHeight));
-    glViewport((window.width_ - kPictureWidth * scale) / 2,
-               (window.height_ - kPictureHeight * scale) / 2, kPictureWidth * scale,
-               kPictureHeight * scale);
+  if (!picture_.empty()) {
+    const PicturePlace place = place_picture(width_, height_);
+    glViewport(place.left, height_ - place.top - place.height, place.width, place.height);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, kPictureBottom);
     glVertex2f(-1.0f, -1.0f);
@@ -176,12 +198,19 @@ void MainWindow::on_display(void* self) {
   glutSwapBuffers();
 }
 
-// The window keeps the picture's size; full screen it takes the screen's.
+// The window keeps the picture's size (a manager may refuse it); full screen it takes the
+// screen's.
 void MainWindow::on_reshape(int width, int height, void* self) {
   MainWindow& window = window_of(self);
   window.width_ = width;
   window.height_ = height;
-  if (!glutGet(GLUT_FULL_SCREEN) && (width != kPictureWidth || height != kPictureHeight)) {
+  window.draw_owed_ = true;
+  if (window.full_screen_wanted_ || glutGet(GLUT_FULL_SCREEN)) return;
+  if (window.size_hints_ != SizeHints::fixed) {
+    window.size_hints_ = SizeHints::fixed;
+    set_size_hints(glXGetCurrentDisplay(), window.owner_.x_window, window.size_hints_);
+  }
+  if (width != kPictureWidth || height != kPictureHeight) {
     glutReshapeWindow(kPictureWidth, kPictureHeight);
     window.glut_passes_ = std::max(window.glut_passes_, 1);
   }

@@ -1,8 +1,9 @@
 #pragma once
-// The main window: 640 x 400, titled "Untitled", showing the newest picture of the render loop as
-// one OpenGL 1.1 texture drawn 1:1, and handing the key presses to the runtime in the order they
-// were pressed. And the window thread's loop: it sleeps until freeglut's connection, its own
-// connection (keys, boxes) or a wake-up (a picture, a posted box) has something for it.
+// The main window: 640 x 400 and of that size only, titled "Untitled", of the class "Cardgame",
+// showing the newest picture of the render loop as one OpenGL 1.1 texture (picture_place.h), and
+// handing the key presses to the runtime in the order they were pressed. And the window thread's
+// loop: it sleeps until freeglut's connection, its own connection (keys, exposures, boxes) or a
+// wake-up (a picture, a posted box) has something for it.
 #include <functional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "message_boxes.h"
 #include "runtime.h"
 #include "wake_up.h"
+#include "window_hints.h"
 #include "x_connection.h"
 
 namespace window {
@@ -32,9 +34,11 @@ class MainWindow {
  private:
   void start_gl();
   void step();
+  void draw();
   void wait();
   void take_events();
   void apply(const KeyAction& action);
+  void toggle_full_screen();
   void close();
 
   static void on_display(void* self);
@@ -53,6 +57,11 @@ class MainWindow {
   // Passes of freeglut's loop still owed to work posted to it: no sleep before they ran. Its work
   // can queue more work for the pass after.
   int glut_passes_ = 0;
+  // The window is drawn by the loop itself, not when freeglut sees fit: freeglut drops a redisplay
+  // while it holds the window for not visible, and a picture or an exposure must never be lost.
+  bool draw_owed_ = false;
+  bool full_screen_wanted_ = false;  // since the last Alt+Enter
+  SizeHints size_hints_ = SizeHints::fixed;
 };
 
 }  // namespace window

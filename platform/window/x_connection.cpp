@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "window_hints.h"
+
 namespace window {
 
 namespace {
@@ -135,13 +137,14 @@ bool XConnection::Connections::manager_takes_focus_requests() const {
   return takes;
 }
 
-// Of the main window only its key presses and its destruction count (nothing else is selected
-// there); of a box window its key presses, the left button, the close request, when it shows and
-// when it is gone.
+// Of the main window its key presses, the last of a row of exposures and its destruction (nothing
+// else is selected there); of a box window its key presses, the left button, the close request,
+// when it shows and when it is gone.
 bool XConnection::Connections::wanted(const XEvent& x_event) const {
   switch (x_event.type) {
     case KeyPress:
     case VisibilityNotify: return true;
+    case Expose: return x_event.xexpose.count == 0;
     case ButtonPress:
     case ButtonRelease: return x_event.xbutton.button == Button1;
     case ClientMessage:
@@ -181,6 +184,7 @@ void XConnection::Connections::translate(const XEvent& x_event, WindowEvent& eve
       event.input.y = x_event.xbutton.y;
       return;
     case ClientMessage: event.input.kind = BoxInput::Kind::close_request; return;
+    case Expose: event.kind = WindowEvent::Kind::exposed; return;
     case VisibilityNotify: event.input.kind = BoxInput::Kind::shown; return;
     case DestroyNotify:
       if (window == main) event.kind = WindowEvent::Kind::window_destroyed;
@@ -202,7 +206,7 @@ bool XConnection::open(unsigned long main_window) {
   if (!c.own) return false;
   c.main = main_window;
   XInternAtoms(c.own, const_cast<char**>(kAtomNames.data()), kAtomCount, False, c.atoms.data());
-  XSelectInput(c.own, main_window, KeyPressMask | StructureNotifyMask);
+  XSelectInput(c.own, main_window, KeyPressMask | ExposureMask | StructureNotifyMask);
   XFlush(c.own);
   return true;
 }
@@ -255,6 +259,7 @@ unsigned long XConnection::open_box(const std::string& title, const BoxFace& fac
   if (attributes.background_pixmap != None) XFreePixmap(display, attributes.background_pixmap);
 
   XStoreName(display, box, title.c_str());
+  set_window_class(display, box);
   XSizeHints size{};
   size.flags = USPosition | PPosition | PMinSize | PMaxSize;
   size.x = x;

@@ -1,7 +1,7 @@
 #pragma once
 // The window front's own connection to the display, beside freeglut's. It selects the main
-// window's key presses and its destruction (X lets several clients select key events on one
-// window), makes the message boxes' windows and reads everything that happens to them, all in
+// window's key presses, its exposures and its destruction (X lets several clients select them on
+// one window), makes the message boxes' windows and reads everything that happens to them, all in
 // the order the server sent it. A box window is a plain X window whose face is its background,
 // which the server paints from the moment the window is mapped; nothing waits for it to be
 // mapped, so a window manager maps it whenever it likes. Window thread only.
@@ -32,9 +32,10 @@ struct BoxInput {
 };
 
 struct WindowEvent {
-  enum class Kind { key, window_destroyed, box };
+  enum class Kind { key, exposed, window_destroyed, box };
   Kind kind = Kind::key;
   KeyAction action{};        // for Kind::key: a key press of the main window
+                             // Kind::exposed: the main window's picture must be drawn again
   unsigned long window = 0;  // for Kind::box: the box window
   BoxInput input{};          // for Kind::box
 };
@@ -64,9 +65,9 @@ class XConnection {
   int glut_fd() const;
   int own_fd() const;
 
-  // A new box window titled `title` showing `face`, of a fixed size, centred over `owner` (the
-  // main window; 0: on the screen) and transient for it, mapped at once; without a window manager
-  // it has the keyboard focus as it maps. Returns the window.
+  // A new box window titled `title` of the program's class showing `face`, of a fixed size, centred
+  // over `owner` (the main window; 0: on the screen) and transient for it, mapped at once; without
+  // a window manager it has the keyboard focus as it maps. Returns the window.
   unsigned long open_box(const std::string& title, const BoxFace& face, unsigned long owner);
   // Shows `face` in the box window from now on.
   void show_face(unsigned long box, const BoxFace& face);
