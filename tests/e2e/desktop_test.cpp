@@ -1,6 +1,6 @@
 // The program on the players' desktops: the main window and the error boxes under each window
-// manager the tests know, and under none. Each case starts its manager on an X server of its own
-// and checks that the manager really runs before the program starts.
+// manager the tests know, stacking and tiling, and under none. Each case starts its manager on an
+// X server of its own and checks that the manager really runs before the program starts.
 //
 // While a box opens, the test looks at the display over connections of child processes: a
 // program that holds the X server (XGrabServer) while it waits for the manager would freeze
@@ -8,16 +8,20 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
 #include "game_screens.h"
+#include "picture_place.h"
 
 namespace e2e {
 namespace {
 
 constexpr Size kWindowSize{640, 400};
 constexpr Size kScreenSize{1024, 768};  // the test's X server
+const SizeLimits kFixedSize{kWindowSize, kWindowSize};
+const WindowClass kProgramClass{"cardgame", "Cardgame"};
 constexpr auto kLookStep = 10ms;
 // How long one child looks for a box before the next takes over; a child that does not answer
 // within kPromptly after that found the display frozen.
@@ -38,6 +42,22 @@ bool gets_focus(XClient& x, Window window) {
   return comes([&] { return x.has_focus(window); }, kPromptly);
 }
 
+// Opens a window of another program's where the screen has the most room beside `window`, and
+// waits until it is on the screen; a tiling manager gives it a tile of its own.
+Window open_beside(XClient& x, Window window) {
+  constexpr int kGap = 16;  // room for the frames of both windows
+  const Point at = x.position(window);
+  const Size size = x.size(window);
+  const int room_left = at.x;
+  const int room_right = kScreenSize.width - (at.x + size.width);
+  const int width = std::max(room_left, room_right) - 2 * kGap;
+  if (width < kGap) throw std::runtime_error("no room on the screen beside the window");
+  const int left = room_left > room_right ? kGap : at.x + size.width + kGap;
+  const Window other = x.open_window("another program", {left, at.y}, {width, 300});
+  if (!comes([&] { return x.exists(other); })) throw std::runtime_error("no window came beside");
+  return other;
+}
+
 class WindowOnTheDesktop : public testing::TestWithParam<Manager> {
  protected:
   WindowOnTheDesktop() : session_(GetParam()) {}
@@ -49,7 +69,9 @@ class WindowOnTheDesktop : public testing::TestWithParam<Manager> {
 TEST_P(WindowOnTheDesktop, IsUntitledTakesKeysAndTheManagersCloseEndsTheProgramWithStatusZero) {
   session_.start();
   EXPECT_EQ(session_.x().title(session_.window()), "Untitled");
+  EXPECT_EQ(session_.x().window_class(session_.window()), kProgramClass);
   EXPECT_EQ(session_.x().size(session_.window()), kWindowSize);
+  EXPECT_EQ(session_.x().size_limits(session_.window()), kFixedSize);
   const RoundReport first = *read_report(session_.wait_for(shows_report));
   session_.press_until(XK_Shift_L, [&](const Screen& s) {
     const std::optional<RoundReport> next = read_report(s);
@@ -58,6 +80,29 @@ TEST_P(WindowOnTheDesktop, IsUntitledTakesKeysAndTheManagersCloseEndsTheProgramW
 
   session_.x().close(session_.window());
   EXPECT_EQ(session_.program().wait_exit(kPromptly), 0);
+}
+
+// The first grab once the window is mapped and everything is at rest shows the first round: no
+// picture is lost to whatever the manager did to the window as it took it.
+TEST_P(WindowOnTheDesktop, ShowsTheFirstRoundAtFirstLook) {
+  session_.start();
+  session_.settle();
+  const std::optional<Screen> first = session_.screen();
+  ASSERT_TRUE(first) << "the picture is not whole";
+  EXPECT_TRUE(read_report(*first)) << "row 1 shows \"" << first->row(1) << "\"";
+}
+
+// Another program's window beside the game leaves the game's picture whole and readable (a tiling
+// manager floats the window of a fixed size).
+TEST_P(WindowOnTheDesktop, StaysWholeBesideAnotherWindow) {
+  session_.start();
+  const RoundReport shown = *read_report(session_.wait_for(shows_report));
+  open_beside(session_.x(), session_.window());
+  session_.settle();
+  EXPECT_EQ(session_.x().size(session_.window()), kWindowSize);
+  const std::optional<Screen> now = session_.screen();
+  ASSERT_TRUE(now) << "the picture is not whole";
+  EXPECT_EQ(read_report(*now), shown);
 }
 
 TEST_P(WindowOnTheDesktop, TakesBackItsSizeWhenResized) {
@@ -74,9 +119,14 @@ TEST_P(WindowOnTheDesktop, AltEnterSwitchesToFullScreenAndBack) {
   session_.x().tap(XK_Return, {XK_Alt_L});
   ASSERT_TRUE(takes_size(session_.x(), session_.window(), kScreenSize));
   EXPECT_TRUE(session_.find(shows_report, kHang));
+  // Some managers refuse full screen to a window whose minimum and maximum sizes are equal.
+  EXPECT_EQ(session_.x().size_limits(session_.window()), (SizeLimits{kWindowSize, std::nullopt}));
 
   session_.x().tap(XK_Return, {XK_Alt_L});
   ASSERT_TRUE(takes_size(session_.x(), session_.window(), kWindowSize));
+  // The program fixes its size again once it is back in its window.
+  EXPECT_TRUE(
+      comes([&] { return session_.x().size_limits(session_.window()) == kFixedSize; }, kPromptly));
   // Without a manager, nobody puts the window back where it was.
   if (GetParam() == Manager::none) session_.x().move_to(session_.window(), 0, 0);
   EXPECT_TRUE(session_.find(shows_report, kHang));
@@ -84,6 +134,60 @@ TEST_P(WindowOnTheDesktop, AltEnterSwitchesToFullScreenAndBack) {
 
 INSTANTIATE_TEST_SUITE_P(Managers, WindowOnTheDesktop, testing::ValuesIn(kManagers),
                          manager_case_name);
+
+// The bounds of what is not black in an image, right and bottom excluded.
+struct Ink {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+Ink ink_of(const Image& image) {
+  Ink ink{image.width, image.height, 0, 0};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.at(x, y) == 0) continue;
+      ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+             std::max(ink.bottom, y + 1)};
+    }
+  }
+  return ink;
+}
+
+// A user's rule that tiles the game anyway (an i3 rule that names the window's class): in a tile
+// narrower than the picture the whole picture is drawn, scaled down to the tile and centred on
+// black, rather than cut at the tile's edges.
+TEST(WindowTiledByAUsersRule, ShowsTheWholePictureScaledDownToItsTile) {
+  Session session(Manager::i3, R"(for_window [class="^Cardgame$"] floating disable)");
+  session.start();
+  session.wait_for(shows_report);
+  XClient& x = session.x();
+  Image image = *x.grab(session.window());
+  window::PicturePlace place = window::place_picture(image.width, image.height);
+  ASSERT_EQ(place.width, window::kPictureWidth) << "the whole screen's tile shows it 1:1";
+  Ink ink = ink_of(image);
+  const Ink in_picture{ink.left - place.left, ink.top - place.top, ink.right - place.left,
+                       ink.bottom - place.top};
+
+  for (int others = 1; others <= 2; ++others) {
+    const int width = image.width;
+    x.open_window("another program", {0, 0}, {300, 300});
+    ASSERT_TRUE(comes([&] { return x.size(session.window()).width < width; }))
+        << "no tile beside the game";
+    session.settle();
+    image = *x.grab(session.window());
+    place = window::place_picture(image.width, image.height);
+    ASSERT_LT(place.width, window::kPictureWidth);
+    const double scale = static_cast<double>(place.width) / window::kPictureWidth;
+    ink = ink_of(image);
+    // The text's edges, blurred by a pixel or so.
+    EXPECT_NEAR(ink.left, place.left + scale * in_picture.left, 2) << image.width << " wide";
+    EXPECT_NEAR(ink.top, place.top + scale * in_picture.top, 2) << image.width << " wide";
+    EXPECT_NEAR(ink.right, place.left + scale * in_picture.right, 2) << image.width << " wide";
+    EXPECT_NEAR(ink.bottom, place.top + scale * in_picture.bottom, 2) << image.width << " wide";
+  }
+}
 
 // A box as a child's connection first saw it: its window and the text lines of that picture.
 struct BoxLook {
@@ -166,6 +270,7 @@ class BoxOnTheDesktop : public testing::TestWithParam<Manager> {
 TEST_P(BoxOnTheDesktop, LeavesTheDisplayServingShowsItsFaceAtOnceAndTakesTheKeys) {
   const BoxLook first = first_look(session_);
   EXPECT_EQ(first.text, refused_write_text(kFirstWrite)) << "the first picture of the box";
+  EXPECT_EQ(session_.x().window_class(first.box), kProgramClass);
   ASSERT_TRUE(session_.serves_other_clients()) << "the display serves nobody else";
 
   ASSERT_TRUE(gets_focus(session_.x(), first.box)) << "the box did not get the keyboard focus";

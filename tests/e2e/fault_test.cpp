@@ -198,6 +198,8 @@ const FaultCase kCases[] = {
        destroy_the_box_then_sigterm,                  0,      TableAfter::untouched, ""},
     {"DestroyedBoxThenSigtermUnderFluxbox",  Manager::fluxbox, Start::refused_writes, nullptr,
        destroy_the_box_then_sigterm,                  0,      TableAfter::untouched, ""},
+    {"DestroyedBoxThenSigtermUnderI3",       Manager::i3,      Start::refused_writes, nullptr,
+       destroy_the_box_then_sigterm,                  0,      TableAfter::untouched, ""},
     {"DestroyedBoxThenTheMainWindowClosed",  Manager::none,    Start::refused_writes, nullptr,
        destroy_the_box_then_close_the_main_window,    0,      TableAfter::untouched, ""},
     {"OutOfMemoryInThePictureCopy",          Manager::none,    Start::known_table,

@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
-#include "picture.h"
+#include "picture_place.h"
 #include "thread_states.h"
 
 namespace e2e {
@@ -25,8 +26,8 @@ bool comes(const std::function<bool()>& holds, std::chrono::milliseconds timeout
   return true;
 }
 
-Session::Session(Manager manager)
-    : manager_(manager, server_.display_name()), x_(server_.display_name()) {}
+Session::Session(Manager manager, const std::string& rules)
+    : manager_(manager, server_.display_name(), rules), x_(server_.display_name()) {}
 
 void Session::start() {
   program_.start(server_.display_name());
@@ -44,9 +45,9 @@ void Session::start() {
 std::optional<Screen> Session::screen() {
   const std::optional<Image> image = x_.grab(window_);
   if (!image) return std::nullopt;
-  // The picture is drawn 1:1, centred in the window (full screen too).
-  return read_screen(*image, (image->width - window::kPictureWidth) / 2,
-                     (image->height - window::kPictureHeight) / 2);
+  const window::PicturePlace place = window::place_picture(image->width, image->height);
+  if (place.width != window::kPictureWidth) return std::nullopt;
+  return read_screen(*image, place.left, place.top);
 }
 
 std::optional<Screen> Session::find(const ScreenTest& wanted, std::chrono::milliseconds timeout) {
@@ -110,13 +111,21 @@ void Session::settle() {
   }
 }
 
-// The program and the X server are read twice, each reading in between the other's: a key or a
-// picture on its way from one to the other wakes the receiver before its second reading.
+// Each process is read twice, each reading in between the others': a key, a picture or a request
+// on its way from one to another wakes the receiver before its second reading.
 bool Session::idle() {
-  const std::optional<ThreadSwitches> program = sleeping_threads(program_.pid());
-  const std::optional<ThreadSwitches> server = sleeping_threads(server_.pid());
-  return program && server && program == sleeping_threads(program_.pid()) &&
-         server == sleeping_threads(server_.pid());
+  std::vector<pid_t> processes = {program_.pid(), server_.pid()};
+  if (manager_.pid() > 0) processes.push_back(manager_.pid());
+  std::vector<ThreadSwitches> first;
+  for (pid_t process : processes) {
+    std::optional<ThreadSwitches> threads = sleeping_threads(process);
+    if (!threads) return false;
+    first.push_back(std::move(*threads));
+  }
+  for (std::size_t i = 0; i < processes.size(); ++i) {
+    if (sleeping_threads(processes[i]) != first[i]) return false;
+  }
+  return true;
 }
 
 std::string Session::shown() {

@@ -32,9 +32,9 @@ bool comes(const std::function<bool()>& holds, std::chrono::milliseconds timeout
 
 class Session {
  public:
-  // Starts Xvfb and `manager` on it, and the program (not yet: `start`), so that a test can
-  // prepare the folder first.
-  explicit Session(Manager manager = Manager::none);
+  // Starts Xvfb and `manager` on it (with the window rules `rules`, see WindowManager), and the
+  // program (not yet: `start`), so that a test can prepare the folder first.
+  explicit Session(Manager manager = Manager::none, const std::string& rules = "");
   // Starts the program and waits for its window and for the window to have the keyboard focus.
   // A window manager places the window and gives it the focus; without one, the session places it
   // at the screen's top left and gives it the focus.
@@ -53,7 +53,7 @@ class Session {
   }
 
   // The main window's screen now, read from the picture centred in it; nothing when the window
-  // is gone.
+  // is gone or the picture is not drawn 1:1.
   std::optional<Screen> screen();
   // The screen once `wanted` accepts it and it stays the same over two render periods; nothing
   // when that does not happen within `timeout`.
@@ -65,15 +65,15 @@ class Session {
   // as it was while the program and the X server have nothing left to do, the key is tapped
   // again. A key that is still on its way, however slowly, is never tapped twice.
   Screen press_until(KeySym key, const ScreenTest& wanted, std::initializer_list<KeySym> held = {});
-  // Waits until the program and the X server have nothing left to do: every key sent so far was
-  // taken and every picture drawn.
+  // Waits until the program, the window manager and the X server have nothing left to do: every
+  // key sent so far was taken and every picture drawn.
   void settle();
   // As `press_until`, with the keys that `act` sends.
   Screen act_until(const std::function<void()>& act, const ScreenTest& wanted);
 
  private:
-  // True while every thread of the program and of the X server sleeps, and none of them ran while
-  // they were read.
+  // True while every thread of the program, the window manager and the X server sleeps, and none
+  // of them ran while they were read.
   bool idle();
   // The rows that the window shows now, for a failure message.
   std::string shown();

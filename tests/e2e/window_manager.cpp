@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -20,20 +21,42 @@ namespace e2e {
 
 namespace {
 
+// i3's configuration as its first-start dialog writes it when the user takes its default: the
+// system's, with the Windows key (Mod4) as the modifier, so that Alt and its combinations reach the
+// programs. What it starts at login (that dialog, autostart entries, a screen locker, a network
+// applet) is left out: none of it is on the desktop the tests look at. The user's `rules` follow.
+void configure_i3(const std::filesystem::path& home, const std::string& rules) {
+  std::ifstream system("/etc/i3/config");
+  if (!system) throw std::runtime_error("no /etc/i3/config: is the package i3-wm installed?");
+  std::filesystem::create_directories(home / ".config/i3");
+  std::ofstream config(home / ".config/i3/config");
+  for (std::string line; std::getline(system, line);) {
+    if (line.starts_with("exec")) continue;
+    for (std::size_t at = line.find("Mod1"); at != std::string::npos; at = line.find("Mod1")) {
+      line.replace(at, 4, "Mod4");
+    }
+    config << line << '\n';
+  }
+  config << rules << '\n';
+}
+
 struct ManagerProgram {
   Manager manager;
   const char* name;
   std::vector<const char*> command;
   const char* calls_itself;  // the start of its _NET_WM_NAME
+  // Writes its configuration into the home folder; nullptr: its own defaults.
+  void (*configure)(const std::filesystem::path& home, const std::string& rules);
 };
 
 // One row per window manager (Manager::none starts nothing).
-const std::array<ManagerProgram, 4> kPrograms{{
-    {Manager::none, "none", {}, ""},
+const std::array<ManagerProgram, 5> kPrograms{{
+    {Manager::none, "none", {}, "", nullptr},
     // --sm-disable: no session manager to find.
-    {Manager::openbox, "openbox", {"openbox", "--sm-disable"}, "Openbox"},
-    {Manager::icewm, "icewm", {"icewm"}, "IceWM"},
-    {Manager::fluxbox, "fluxbox", {"fluxbox"}, "Fluxbox"},
+    {Manager::openbox, "openbox", {"openbox", "--sm-disable"}, "Openbox", nullptr},
+    {Manager::icewm, "icewm", {"icewm"}, "IceWM", nullptr},
+    {Manager::fluxbox, "fluxbox", {"fluxbox"}, "Fluxbox", nullptr},
+    {Manager::i3, "i3", {"i3"}, "i3", configure_i3},
 }};
 
 const ManagerProgram& program_of(Manager manager) {
@@ -48,13 +71,25 @@ constexpr int kCannotRun = 127;  // the status of a child that could not start t
 
 const char* name_of(Manager manager) { return program_of(manager).name; }
 
-WindowManager::WindowManager(Manager manager, const std::string& display_name) : manager_(manager) {
+WindowManager::WindowManager(Manager manager, const std::string& display_name,
+                             const std::string& rules)
+    : manager_(manager) {
   if (manager_ == Manager::none) return;
+  configure(rules);
   start(display_name);
   wait_until_managing(display_name);
 }
 
 WindowManager::~WindowManager() { stop(); }
+
+void WindowManager::configure(const std::string& rules) {
+  const ManagerProgram& program = program_of(manager_);
+  if (program.configure) {
+    program.configure(home_.path(), rules);
+  } else if (!rules.empty()) {
+    throw std::invalid_argument(std::string("no rules for ") + program.name);
+  }
+}
 
 void WindowManager::start(const std::string& display_name) {
   std::vector<char*> arguments;

@@ -1,7 +1,7 @@
 #pragma once
-// The window managers the end-to-end tests run the program under, as players have them: each
-// starts on the test's own X server with its own defaults (a home folder of its own, so that no
-// settings of the machine's user change what it does).
+// The window managers the end-to-end tests run the program under, as players have them: stacking
+// ones and a tiling one (i3). Each starts on the test's own X server with its own defaults (a home
+// folder of its own, so that no settings of the machine's user change what it does).
 #include <sys/types.h>
 
 #include <array>
@@ -12,11 +12,11 @@
 
 namespace e2e {
 
-enum class Manager { none, openbox, icewm, fluxbox };
+enum class Manager { none, openbox, icewm, fluxbox, i3 };
 inline constexpr std::array kManagers{Manager::none, Manager::openbox, Manager::icewm,
-                                      Manager::fluxbox};
+                                      Manager::fluxbox, Manager::i3};
 
-// "none", "openbox", "icewm", "fluxbox": also the names of the test cases.
+// "none", "openbox", "icewm", "fluxbox", "i3": also the names of the test cases.
 const char* name_of(Manager manager);
 inline void PrintTo(Manager manager, std::ostream* out) { *out << name_of(manager); }
 
@@ -26,16 +26,22 @@ class WindowManager {
   // manages the screen: the root window's _NET_SUPPORTING_WM_CHECK names a window that bears the
   // manager's own _NET_WM_NAME, and a client holds SubstructureRedirect on the root window.
   // Throws std::runtime_error with what the manager wrote when it ends or does not get there.
-  WindowManager(Manager manager, const std::string& display_name);
+  // `rules` are lines added to the manager's configuration, as a user adds window rules to it
+  // (i3 only).
+  WindowManager(Manager manager, const std::string& display_name, const std::string& rules = "");
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
   // Kills the manager (SIGKILL: a manager need not tidy up an X server that goes with it, and
-  // fluxbox can hang in its SIGTERM handler).
+  // fluxbox can hang in its SIGTERM handler). What it started, such as i3's bar, ends with the X
+  // server.
   ~WindowManager();
 
   Manager manager() const { return manager_; }
+  // The manager's process; -1 for Manager::none.
+  pid_t pid() const { return pid_; }
 
  private:
+  void configure(const std::string& rules);
   void start(const std::string& display_name);
   void wait_until_managing(const std::string& display_name);
   // What the manager wrote to its standard output and error.

@@ -145,6 +145,39 @@ std::string XClient::title(Window window) {
   return title;
 }
 
+WindowClass XClient::window_class(Window window) {
+  XClassHint names{};
+  WindowClass found;
+  if (XGetClassHint(display_, window, &names)) {
+    if (names.res_name) found.instance = names.res_name;
+    if (names.res_class) found.name = names.res_class;
+  }
+  if (names.res_name) XFree(names.res_name);
+  if (names.res_class) XFree(names.res_class);
+  sync_ok();
+  return found;
+}
+
+SizeLimits XClient::size_limits(Window window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  SizeLimits limits;
+  if (XGetWMNormalHints(display_, window, &hints, &supplied)) {
+    if (hints.flags & PMinSize) limits.minimum = Size{hints.min_width, hints.min_height};
+    if (hints.flags & PMaxSize) limits.maximum = Size{hints.max_width, hints.max_height};
+  }
+  sync_ok();
+  return limits;
+}
+
+Point XClient::position(Window window) {
+  Point at;
+  Window child = None;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &at.x, &at.y, &child);
+  sync_ok();
+  return at;
+}
+
 Size XClient::size(Window window) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, window, &attributes);
@@ -262,6 +295,24 @@ void XClient::destroy(Window window) {
 void XClient::kill_client(Window window) {
   XKillClient(display_, window);
   sync_ok();
+}
+
+Window XClient::open_window(const std::string& title, Point at, Size size) {
+  const int screen = DefaultScreen(display_);
+  const Window window = XCreateSimpleWindow(
+      display_, DefaultRootWindow(display_), at.x, at.y, size.width, size.height, 0,
+      BlackPixel(display_, screen), WhitePixel(display_, screen));
+  XStoreName(display_, window, title.c_str());
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = at.x;
+  hints.y = at.y;
+  hints.width = size.width;
+  hints.height = size.height;
+  XSetWMNormalHints(display_, window, &hints);
+  XMapWindow(display_, window);
+  sync_ok();
+  return window;
 }
 
 std::optional<Image> XClient::grab(Window window) { return grab_top(window, size(window).height); }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,37 @@ struct Size {
   int width = 0;
   int height = 0;
   bool operator==(const Size&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Size& size) {
+    return out << size.width << " x " << size.height;
+  }
+};
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// What a window's WM_NORMAL_HINTS say of its size.
+struct SizeLimits {
+  std::optional<Size> minimum;
+  std::optional<Size> maximum;
+  bool operator==(const SizeLimits&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const SizeLimits& limits) {
+    out << "minimum ";
+    limits.minimum ? out << *limits.minimum : out << "none";
+    out << ", maximum ";
+    return limits.maximum ? out << *limits.maximum : out << "none";
+  }
+};
+
+// A window's WM_CLASS: the instance name and the class name.
+struct WindowClass {
+  std::string instance;
+  std::string name;
+  bool operator==(const WindowClass&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const WindowClass& names) {
+    return out << '"' << names.instance << "\", \"" << names.name << '"';
+  }
 };
 
 // A window's pixels as 0xRRGGBB, row by row from the top.
@@ -46,7 +78,11 @@ class XClient {
   // Whether `window` still exists and is mapped.
   bool exists(Window window);
   std::string title(Window window);
+  WindowClass window_class(Window window);
+  SizeLimits size_limits(Window window);
   Size size(Window window);
+  // Where the window's top left is on the screen.
+  Point position(Window window);
   void move_to(Window window, int x, int y);
   void resize(Window window, int width, int height);
   void focus(Window window);
@@ -75,6 +111,10 @@ class XClient {
   // What another program can do to a window: destroy it, or end the connection that made it.
   void destroy(Window window);
   void kill_client(Window window);
+  // Opens a plain window of this connection's own, as another program would, titled `title`, at
+  // (x, y) of the screen (a position and size that the user asked for, which stacking window
+  // managers keep); a tiling manager puts it in a tile of its own.
+  Window open_window(const std::string& title, Point at, Size size);
 
   // The window's pixels; nothing when it is gone or not wholly on the screen.
   std::optional<Image> grab(Window window);

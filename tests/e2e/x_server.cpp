@@ -26,8 +26,10 @@ XServer::XServer(int bits) {
     close(ready[0]);
     const std::string fd = std::to_string(ready[1]);
     const std::string screen = "1024x768x" + std::to_string(bits);
+    // -noreset: the server does not reset when its last client leaves, which a client that
+    // connects meanwhile would find refusing it.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ready[1]);
