@@ -161,6 +161,10 @@ void BoxWindow::handle(const BoxInput& input) {
   }
 }
 
+void BoxWindow::take_back_focus() {
+  if (asked_focus_ && !answered_) connection_.focus(x_window_);
+}
+
 void BoxWindow::take_key(BoxInput::Key key) {
   switch (key) {
     case BoxInput::Key::enter:

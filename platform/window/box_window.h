@@ -39,6 +39,9 @@ class BoxWindow {
   unsigned long x_window() const { return x_window_; }
   // What the box's window got from the display.
   void handle(const BoxInput& input);
+  // The main window has the focus while the box is open: asks for it again once the box has
+  // shown (until then, showing asks for it).
+  void take_back_focus();
   // The display is gone: answers BoxAnswer::failed unless answered already; touches no window.
   void fail();
 

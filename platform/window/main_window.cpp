@@ -69,6 +69,10 @@ void MainWindow::open(const char* program) {
   boxes_.attach(owner_, connection_,
                 [this](const std::function<bool()>& done) { run_until(done); });
   start_gl();
+  // A manager may have sized the window before the connection listened.
+  int width = width_, height = height_;
+  connection_.main_size(width, height);
+  take_size(width, height);
 }
 
 void MainWindow::run() {
@@ -110,6 +114,10 @@ void MainWindow::take_events() {
     switch (event.kind) {
       case WindowEvent::Kind::window_destroyed: close(); break;
       case WindowEvent::Kind::exposed: draw_owed_ = true; break;
+      case WindowEvent::Kind::resized:
+        if (owner_.glut_window != 0) take_size(event.width, event.height);
+        break;
+      case WindowEvent::Kind::focused: boxes_.main_window_focused(); break;
       case WindowEvent::Kind::box: boxes_.handle(event.window, event.input); break;
       case WindowEvent::Kind::key:
         if (owner_.glut_window != 0 && !boxes_.any_open()) apply(event.action);
@@ -155,7 +163,7 @@ void MainWindow::apply(const KeyAction& action) {
 }
 
 // Full screen, the window's size hints make room for the screen first; back in the window, they
-// are fixed again once the request to leave has gone (on_reshape), so a manager never sees a
+// are fixed again once the request to leave has gone (take_size), so a manager never sees a
 // fixed size on a full-screen window.
 void MainWindow::toggle_full_screen() {
   glutSetWindow(owner_.glut_window);
@@ -198,21 +206,27 @@ void MainWindow::draw() {
   glutSwapBuffers();
 }
 
-// The window keeps the picture's size (a manager may refuse it); full screen it takes the
-// screen's.
-void MainWindow::on_reshape(int width, int height, void* self) {
-  MainWindow& window = window_of(self);
-  window.width_ = width;
-  window.height_ = height;
-  window.draw_owed_ = true;
-  if (window.full_screen_wanted_ || glutGet(GLUT_FULL_SCREEN)) return;
-  if (window.size_hints_ != SizeHints::fixed) {
-    window.size_hints_ = SizeHints::fixed;
-    set_size_hints(glXGetCurrentDisplay(), window.owner_.x_window, window.size_hints_);
+// freeglut takes its size from every ConfigureNotify, a manager's synthetic ones too, which may
+// claim a size the window does not have: the size that counts comes from take_size.
+void MainWindow::on_reshape(int, int, void* self) { window_of(self).draw_owed_ = true; }
+
+// The window's real size changed. The window keeps the picture's size: it asks for it once per
+// size a manager gives (a manager may refuse it, and then the picture fits the size it gave);
+// full screen it takes the screen's.
+void MainWindow::take_size(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  draw_owed_ = true;
+  glutSetWindow(owner_.glut_window);
+  if (full_screen_wanted_ || glutGet(GLUT_FULL_SCREEN)) return;
+  if (size_hints_ != SizeHints::fixed) {
+    size_hints_ = SizeHints::fixed;
+    set_size_hints(glXGetCurrentDisplay(), owner_.x_window, size_hints_);
   }
   if (width != kPictureWidth || height != kPictureHeight) {
     glutReshapeWindow(kPictureWidth, kPictureHeight);
-    window.glut_passes_ = std::max(window.glut_passes_, 1);
+    glut_passes_ = std::max(glut_passes_, 1);
   }
 }
 

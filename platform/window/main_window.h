@@ -39,6 +39,7 @@ class MainWindow {
   void take_events();
   void apply(const KeyAction& action);
   void toggle_full_screen();
+  void take_size(int width, int height);
   void close();
 
   static void on_display(void* self);
@@ -52,7 +53,7 @@ class MainWindow {
   XConnection connection_;
   BoxOwner owner_;  // glut_window is 0 once the window is gone
   std::vector<Pixel> picture_;
-  int width_ = kPictureWidth;
+  int width_ = kPictureWidth;  // the window's real size
   int height_ = kPictureHeight;
   // Passes of freeglut's loop still owed to work posted to it: no sleep before they ran. Its work
   // can queue more work for the pass after.

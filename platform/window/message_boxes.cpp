@@ -75,6 +75,12 @@ void MessageBoxes::handle(unsigned long window, const BoxInput& input) {
   std::erase_if(open_, [](const std::unique_ptr<BoxWindow>& box) { return !box->open(); });
 }
 
+void MessageBoxes::main_window_focused() {
+  const auto newest = std::find_if(open_.rbegin(), open_.rend(),
+                                   [](const std::unique_ptr<BoxWindow>& box) { return box->open(); });
+  if (newest != open_.rend()) (*newest)->take_back_focus();
+}
+
 bool MessageBoxes::any_open() const {
   return std::any_of(open_.begin(), open_.end(),
                      [](const std::unique_ptr<BoxWindow>& box) { return box->open(); });

@@ -44,6 +44,10 @@ class MessageBoxes {
   void open_posted();
   // Window thread: hands what the box window `window` got from the display to its box.
   void handle(unsigned long window, const BoxInput& input);
+  // Window thread: the main window got the keyboard focus. While a box is open the newest one
+  // takes it back: a manager may apply the request that gave it to the main window (once the box
+  // before was answered) after the box's own.
+  void main_window_focused();
   // Window thread.
   bool any_open() const;
   // Window thread, once the main window is gone: answers what is still posted, and everything

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "window_hints.h"
 
@@ -77,10 +78,12 @@ struct XConnection::Connections {
   Window main = None;
   std::array<Atom, kAtomCount> atoms{};
   Time last_input = CurrentTime;  // of the newest key or button press seen
+  std::vector<Window> boxes;      // the box windows made and not closed
 
   Window root() const { return DefaultRootWindow(own); }
   Pixmap pixmap_of(const BoxFace& face) const;
   bool manager_takes_focus_requests() const;
+  bool focus_is_ours() const;
   bool wanted(const XEvent& x_event) const;
   void translate(const XEvent& x_event, WindowEvent& event);
 };
@@ -137,14 +140,32 @@ bool XConnection::Connections::manager_takes_focus_requests() const {
   return takes;
 }
 
-// Of the main window its key presses, the last of a row of exposures and its destruction (nothing
-// else is selected there); of a box window its key presses, the left button, the close request,
-// when it shows and when it is gone.
+// The keyboard focus is on the main window or on a box.
+bool XConnection::Connections::focus_is_ours() const {
+  Window focused = None;
+  int revert_to = 0;
+  XGetInputFocus(own, &focused, &revert_to);
+  return focused == main || std::ranges::find(boxes, focused) != boxes.end();
+}
+
+// Of the main window its key presses, the last of a row of exposures, its real size, the focus
+// coming to it and its destruction (nothing else is selected there); of a box window its key
+// presses, the left button, the close request, when it shows and when it is gone.
+//
+// A window manager tells a window where it is on the screen with a synthetic ConfigureNotify, and
+// some put a size there that the window does not have (the size that was asked for and refused):
+// only the server's own ConfigureNotify tells the size. The focus counts when it comes by a focus
+// change or with a grab held, not when it only passes through or follows the pointer.
 bool XConnection::Connections::wanted(const XEvent& x_event) const {
   switch (x_event.type) {
     case KeyPress:
     case VisibilityNotify: return true;
     case Expose: return x_event.xexpose.count == 0;
+    case ConfigureNotify: return x_event.xconfigure.window == main && !x_event.xconfigure.send_event;
+    case FocusIn:
+      return x_event.xfocus.window == main &&
+             (x_event.xfocus.mode == NotifyNormal || x_event.xfocus.mode == NotifyWhileGrabbed) &&
+             x_event.xfocus.detail != NotifyPointer && x_event.xfocus.detail != NotifyInferior;
     case ButtonPress:
     case ButtonRelease: return x_event.xbutton.button == Button1;
     case ClientMessage:
@@ -185,8 +206,15 @@ void XConnection::Connections::translate(const XEvent& x_event, WindowEvent& eve
       return;
     case ClientMessage: event.input.kind = BoxInput::Kind::close_request; return;
     case Expose: event.kind = WindowEvent::Kind::exposed; return;
+    case ConfigureNotify:
+      event.kind = WindowEvent::Kind::resized;
+      event.width = x_event.xconfigure.width;
+      event.height = x_event.xconfigure.height;
+      return;
+    case FocusIn: event.kind = WindowEvent::Kind::focused; return;
     case VisibilityNotify: event.input.kind = BoxInput::Kind::shown; return;
     case DestroyNotify:
+      std::erase(boxes, window);
       if (window == main) event.kind = WindowEvent::Kind::window_destroyed;
       event.input.kind = BoxInput::Kind::destroyed;
       return;
@@ -206,9 +234,20 @@ bool XConnection::open(unsigned long main_window) {
   if (!c.own) return false;
   c.main = main_window;
   XInternAtoms(c.own, const_cast<char**>(kAtomNames.data()), kAtomCount, False, c.atoms.data());
-  XSelectInput(c.own, main_window, KeyPressMask | ExposureMask | StructureNotifyMask);
+  XSelectInput(c.own, main_window,
+               KeyPressMask | ExposureMask | StructureNotifyMask | FocusChangeMask);
   XFlush(c.own);
   return true;
+}
+
+void XConnection::main_size(int& width, int& height) {
+  Window root = None;
+  int x = 0, y = 0;
+  unsigned int w = 0, h = 0, border = 0, depth = 0;
+  if (!XGetGeometry(connections_->own, connections_->main, &root, &x, &y, &w, &h, &border, &depth))
+    return;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
 }
 
 bool XConnection::next(WindowEvent& event) {
@@ -257,6 +296,7 @@ unsigned long XConnection::open_box(const std::string& title, const BoxFace& fac
                                    CopyFromParent, InputOutput, CopyFromParent,
                                    CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
   if (attributes.background_pixmap != None) XFreePixmap(display, attributes.background_pixmap);
+  c.boxes.push_back(box);
 
   XStoreName(display, box, title.c_str());
   set_window_class(display, box);
@@ -301,13 +341,14 @@ void XConnection::show_face(unsigned long box, const BoxFace& face) {
 }
 
 void XConnection::close_box(unsigned long box) {
+  std::erase(connections_->boxes, box);
   XDestroyWindow(connections_->own, box);
   XFlush(connections_->own);
 }
 
 void XConnection::focus(unsigned long window) {
   Connections& c = *connections_;
-  if (c.manager_takes_focus_requests()) {
+  if (c.manager_takes_focus_requests() && !c.focus_is_ours()) {
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = window;

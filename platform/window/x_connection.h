@@ -1,7 +1,7 @@
 #pragma once
 // The window front's own connection to the display, beside freeglut's. It selects the main
-// window's key presses, its exposures and its destruction (X lets several clients select them on
-// one window), makes the message boxes' windows and reads everything that happens to them, all in
+// window's key presses, its exposures, its size, its keyboard focus and its destruction (X lets
+// several clients select them on one window), makes the message boxes' windows and reads everything that happens to them, all in
 // the order the server sent it. A box window is a plain X window whose face is its background,
 // which the server paints from the moment the window is mapped; nothing waits for it to be
 // mapped, so a window manager maps it whenever it likes. Window thread only.
@@ -32,10 +32,13 @@ struct BoxInput {
 };
 
 struct WindowEvent {
-  enum class Kind { key, exposed, window_destroyed, box };
+  enum class Kind { key, exposed, resized, focused, window_destroyed, box };
   Kind kind = Kind::key;
   KeyAction action{};        // for Kind::key: a key press of the main window
                              // Kind::exposed: the main window's picture must be drawn again
+                             // Kind::focused: the main window got the keyboard focus
+  int width = 0;             // for Kind::resized: the main window's real size now
+  int height = 0;            //
   unsigned long window = 0;  // for Kind::box: the box window
   BoxInput input{};          // for Kind::box
 };
@@ -57,6 +60,9 @@ class XConnection {
   // Connects to the display of the current GLUT window and selects the events of `main_window`;
   // false on failure.
   bool open(unsigned long main_window);
+  // The main window's real size now, as the server answers; every change after `open` comes as a
+  // WindowEvent::Kind::resized.
+  void main_size(int& width, int& height);
   // The next event that arrived; false when there is none.
   bool next(WindowEvent& event);
   // Flushes both connections: true when freeglut or this connection already holds queued events,
@@ -72,8 +78,11 @@ class XConnection {
   // Shows `face` in the box window from now on.
   void show_face(unsigned long box, const BoxFace& face);
   void close_box(unsigned long box);
-  // Gives `window` the keyboard focus: asks the window manager when one that takes such requests
-  // runs, and sets it otherwise.
+  // Gives `window` (the main window or a box) the keyboard focus. While the focus is on one of the
+  // program's windows, the program moves it itself, as a client may among its own windows: a
+  // manager may apply its requests in another order than they were sent, or drop one that comes
+  // while it moves the focus itself. Otherwise it asks the window manager when one that takes
+  // such requests runs, and sets it when none runs.
   void focus(unsigned long window);
 
  private:
