@@ -76,8 +76,9 @@ void MessageBoxes::handle(unsigned long window, const BoxInput& input) {
 }
 
 void MessageBoxes::main_window_focused() {
-  const auto newest = std::find_if(open_.rbegin(), open_.rend(),
-                                   [](const std::unique_ptr<BoxWindow>& box) { return box->open(); });
+  const auto newest =
+      std::find_if(open_.rbegin(), open_.rend(),
+                   [](const std::unique_ptr<BoxWindow>& box) { return box->open(); });
   if (newest != open_.rend()) (*newest)->take_back_focus();
 }
 

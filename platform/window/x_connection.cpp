@@ -161,7 +161,8 @@ bool XConnection::Connections::wanted(const XEvent& x_event) const {
     case KeyPress:
     case VisibilityNotify: return true;
     case Expose: return x_event.xexpose.count == 0;
-    case ConfigureNotify: return x_event.xconfigure.window == main && !x_event.xconfigure.send_event;
+    case ConfigureNotify:
+      return x_event.xconfigure.window == main && !x_event.xconfigure.send_event;
     case FocusIn:
       return x_event.xfocus.window == main &&
              (x_event.xfocus.mode == NotifyNormal || x_event.xfocus.mode == NotifyWhileGrabbed) &&

@@ -1,10 +1,10 @@
 #pragma once
 // The window front's own connection to the display, beside freeglut's. It selects the main
 // window's key presses, its exposures, its size, its keyboard focus and its destruction (X lets
-// several clients select them on one window), makes the message boxes' windows and reads everything that happens to them, all in
-// the order the server sent it. A box window is a plain X window whose face is its background,
-// which the server paints from the moment the window is mapped; nothing waits for it to be
-// mapped, so a window manager maps it whenever it likes. Window thread only.
+// several clients select them on one window), makes the message boxes' windows and reads everything
+// that happens to them, all in the order the server sent it. A box window is a plain X window whose
+// face is its background, which the server paints from the moment the window is mapped; nothing
+// waits for it to be mapped, so a window manager maps it whenever it likes. Window thread only.
 #include <memory>
 #include <string>
 #include <vector>

@@ -22,6 +22,7 @@ constexpr Size kWindowSize{640, 400};
 constexpr Size kScreenSize{1024, 768};  // the test's X server
 const SizeLimits kFixedSize{kWindowSize, kWindowSize};
 const WindowClass kProgramClass{"cardgame", "Cardgame"};
+constexpr int kLastWrite = 999;  // the last refused write of a new place 1
 constexpr auto kLookStep = 10ms;
 // How long one child looks for a box before the next takes over; a child that does not answer
 // within kPromptly after that found the display frozen.
@@ -42,8 +43,21 @@ bool gets_focus(XClient& x, Window window) {
   return comes([&] { return x.has_focus(window); }, kPromptly);
 }
 
-// Opens a window of another program's where the screen has the most room beside `window`, and
-// waits until it is on the screen; a tiling manager gives it a tile of its own.
+// Where the manager puts a new window: notion puts it in the frame that has the focus, so the
+// focus first goes to the frame beside the program's, as a user of notion's shipped keys moves it
+// (Windows key + Shift + Tab; the keys reach the program on their way, as any key does).
+void focus_the_place_beside(Session& session) {
+  if (session.manager() != Manager::notion) return;
+  XClient& x = session.x();
+  x.tap(XK_Tab, {XK_Super_L, XK_Shift_L});
+  if (!comes([&] { return !x.has_focus(session.window()); })) {
+    throw std::runtime_error("no frame beside took the focus");
+  }
+}
+
+// Opens a window of another program's where the screen has the most room beside the program's
+// window, and waits until it is on the screen. A tiling manager gives it a tile of its own (where
+// the program's window takes the whole screen, it makes room).
 Window open_beside(XClient& x, Window window) {
   constexpr int kGap = 16;  // room for the frames of both windows
   const Point at = x.position(window);
@@ -51,11 +65,19 @@ Window open_beside(XClient& x, Window window) {
   const int room_left = at.x;
   const int room_right = kScreenSize.width - (at.x + size.width);
   const int width = std::max(room_left, room_right) - 2 * kGap;
-  if (width < kGap) throw std::runtime_error("no room on the screen beside the window");
-  const int left = room_left > room_right ? kGap : at.x + size.width + kGap;
-  const Window other = x.open_window("another program", {left, at.y}, {width, 300});
+  const Window other =
+      width < kGap ? x.open_window("another program", {0, 0}, {300, 300})
+                   : x.open_window("another program",
+                                   {room_left > room_right ? kGap : at.x + size.width + kGap, at.y},
+                                   {width, 300});
   if (!comes([&] { return x.exists(other); })) throw std::runtime_error("no window came beside");
   return other;
+}
+
+// The size the window has in its place on the desktop: the picture's, unless the manager gives
+// it another whatever size it asks for.
+Size size_in_place(Session& session) {
+  return keeps_fixed_size(session.manager()) ? kWindowSize : session.x().size(session.window());
 }
 
 class WindowOnTheDesktop : public testing::TestWithParam<Manager> {
@@ -70,7 +92,9 @@ TEST_P(WindowOnTheDesktop, IsUntitledTakesKeysAndTheManagersCloseEndsTheProgramW
   session_.start();
   EXPECT_EQ(session_.x().title(session_.window()), "Untitled");
   EXPECT_EQ(session_.x().window_class(session_.window()), kProgramClass);
-  EXPECT_EQ(session_.x().size(session_.window()), kWindowSize);
+  if (keeps_fixed_size(GetParam())) {
+    EXPECT_EQ(session_.x().size(session_.window()), kWindowSize);
+  }
   EXPECT_EQ(session_.x().size_limits(session_.window()), kFixedSize);
   const RoundReport first = *read_report(session_.wait_for(shows_report));
   session_.press_until(XK_Shift_L, [&](const Screen& s) {
@@ -82,8 +106,10 @@ TEST_P(WindowOnTheDesktop, IsUntitledTakesKeysAndTheManagersCloseEndsTheProgramW
   EXPECT_EQ(session_.program().wait_exit(kPromptly), 0);
 }
 
-// The first grab once the window is mapped and everything is at rest shows the first round: no
-// picture is lost to whatever the manager did to the window as it took it.
+// The first grab once the window is mapped and everything is at rest shows the first round where
+// the window's real size puts it: no picture is lost to whatever the manager did to the window as
+// it took it. A manager that refuses the window's size (spectrwm) is not asked for it over and
+// over: the program comes to rest.
 TEST_P(WindowOnTheDesktop, ShowsTheFirstRoundAtFirstLook) {
   session_.start();
   session_.settle();
@@ -92,14 +118,20 @@ TEST_P(WindowOnTheDesktop, ShowsTheFirstRoundAtFirstLook) {
   EXPECT_TRUE(read_report(*first)) << "row 1 shows \"" << first->row(1) << "\"";
 }
 
-// Another program's window beside the game leaves the game's picture whole and readable (a tiling
-// manager floats the window of a fixed size).
+// Another program's window beside the game leaves the game's picture whole and readable: a
+// tiling manager floats the window of a fixed size, or the picture is scaled down to the tile it
+// gives, and the program comes to rest in it.
 TEST_P(WindowOnTheDesktop, StaysWholeBesideAnotherWindow) {
   session_.start();
+  session_.wait_for(shows_report);
+  focus_the_place_beside(session_);
+  session_.settle();
   const RoundReport shown = *read_report(session_.wait_for(shows_report));
   open_beside(session_.x(), session_.window());
   session_.settle();
-  EXPECT_EQ(session_.x().size(session_.window()), kWindowSize);
+  if (keeps_fixed_size(GetParam())) {
+    EXPECT_EQ(session_.x().size(session_.window()), kWindowSize);
+  }
   const std::optional<Screen> now = session_.screen();
   ASSERT_TRUE(now) << "the picture is not whole";
   EXPECT_EQ(read_report(*now), shown);
@@ -107,14 +139,32 @@ TEST_P(WindowOnTheDesktop, StaysWholeBesideAnotherWindow) {
 
 TEST_P(WindowOnTheDesktop, TakesBackItsSizeWhenResized) {
   session_.start();
+  const Size in_place = size_in_place(session_);
   session_.x().resize(session_.window(), 800, 600);
-  EXPECT_TRUE(takes_size(session_.x(), session_.window(), kWindowSize));
+  EXPECT_TRUE(takes_size(session_.x(), session_.window(), in_place));
   EXPECT_TRUE(session_.find(shows_report, kHang));
 }
 
+// A size that is only claimed (a synthetic ConfigureNotify, as spectrwm sends one with the size it
+// refused) changes nothing: the picture stays where the window's real size puts it, and the
+// program rests.
+TEST_P(WindowOnTheDesktop, KeepsThePictureInPlaceWhenASizeIsOnlyClaimed) {
+  session_.start();
+  const RoundReport shown = *read_report(session_.wait_for(shows_report));
+  session_.x().claim_size(session_.window(), {800, 600});
+  session_.settle();
+  const std::optional<Screen> now = session_.screen();
+  ASSERT_TRUE(now) << "the picture is not whole";
+  EXPECT_EQ(read_report(*now), shown);
+}
+
 TEST_P(WindowOnTheDesktop, AltEnterSwitchesToFullScreenAndBack) {
+  if (GetParam() == Manager::spectrwm) {
+    GTEST_SKIP() << "spectrwm keeps Alt+Enter for itself (its shipped MOD+Return, swap_main)";
+  }
   session_.start();
   session_.wait_for(shows_report);
+  const Size in_place = size_in_place(session_);
 
   session_.x().tap(XK_Return, {XK_Alt_L});
   ASSERT_TRUE(takes_size(session_.x(), session_.window(), kScreenSize));
@@ -123,7 +173,7 @@ TEST_P(WindowOnTheDesktop, AltEnterSwitchesToFullScreenAndBack) {
   EXPECT_EQ(session_.x().size_limits(session_.window()), (SizeLimits{kWindowSize, std::nullopt}));
 
   session_.x().tap(XK_Return, {XK_Alt_L});
-  ASSERT_TRUE(takes_size(session_.x(), session_.window(), kWindowSize));
+  ASSERT_TRUE(takes_size(session_.x(), session_.window(), in_place));
   // The program fixes its size again once it is back in its window.
   EXPECT_TRUE(
       comes([&] { return session_.x().size_limits(session_.window()) == kFixedSize; }, kPromptly));
@@ -312,8 +362,52 @@ TEST_P(BoxOnTheDesktop, ACloseThroughTheManagerTakesEffectWhenTheBoxIsAnswered) 
   EXPECT_EQ(status, 0);
 }
 
+// Every box of a row (one for each refused write of the new place) gets the keyboard focus by
+// itself and takes a bare Return, and the main window has the focus again once the last box is
+// answered. The focus that goes back to the main window as a box is answered, and the next box's,
+// may reach the manager in either order. The focus rests where it is: neither the program nor the
+// manager moves it on and on.
+void answer_the_row_with_bare_returns(Session& session) {
+  XClient& x = session.x();
+  Window previous = None;
+  for (int line = kFirstWrite; line <= kLastWrite; ++line) {
+    const BoxLook box = first_look(session, previous);
+    ASSERT_EQ(box.text, refused_write_text(line));
+    ASSERT_TRUE(gets_focus(x, box.box))
+        << "the box of line " << line << " did not get the keyboard focus; "
+        << (x.has_focus(session.window()) ? "the main window has it" : "it is elsewhere");
+    if (line == kFirstWrite) {
+      session.settle();
+      ASSERT_TRUE(x.has_focus(box.box)) << "the focus left the box";
+    }
+    x.tap(XK_Return);
+    previous = box.box;
+  }
+  EXPECT_TRUE(gets_focus(x, session.window())) << "the main window did not get the focus back";
+  EXPECT_TRUE(session.find(is_table, kHang));
+}
+
+TEST_P(BoxOnTheDesktop, EveryBoxOfARowTakesTheFocusAndABareReturn) {
+  answer_the_row_with_bare_returns(session_);
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, BoxOnTheDesktop, testing::ValuesIn(kManagers),
                          manager_case_name);
+
+// Under notion the focus once stayed on the main window after a box of a row showed, in most
+// games: the row again, in games of their own.
+class BoxRowAgain : public BoxOnTheDesktop {};
+constexpr int kNotionGames = 3;
+
+TEST_P(BoxRowAgain, EveryBoxTakesTheFocusAndABareReturn) {
+  answer_the_row_with_bare_returns(session_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notion, BoxRowAgain,
+                         testing::ValuesIn(std::vector<Manager>(kNotionGames, Manager::notion)),
+                         [](const testing::TestParamInfo<Manager>& game) {
+                           return "game" + std::to_string(game.index + 1);
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -1,5 +1,8 @@
 #include "screen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "box_layout.h"
@@ -83,6 +86,177 @@ Screen read_screen(const Image& image, int left, int top) {
     }
   }
   return screen;
+}
+
+namespace {
+
+using window::kPictureHeight;
+using window::kPictureWidth;
+
+constexpr int kInk = 0xAA;  // light grey: the game prints nothing brighter or in colour
+// A pixel this close to black holds no ink.
+constexpr int kNoInk = 8;
+// The mean squared difference per pixel, in brightness levels, up to which a glyph explains a
+// cell: the driver's bilinear weights are rounded to a few bits.
+constexpr float kGoodFit = 12.0f * 12.0f;
+
+int brightness(uint32_t pixel) {
+  return static_cast<int>(std::max({pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF}));
+}
+
+// Reads a picture drawn scaled down: the picture is guessed cell by cell, each cell the glyph
+// whose bilinear samples, with the cells around it as guessed so far, come closest to the pixels.
+class ScaledReader {
+ public:
+  ScaledReader(const Image& image, const window::PicturePlace& place) {
+    for (int x = 0; x < place.width; ++x) columns_.push_back(axis(x, kPictureWidth, place.width));
+    for (int y = 0; y < place.height; ++y) rows_.push_back(axis(y, kPictureHeight, place.height));
+    observed_.resize(static_cast<std::size_t>(place.width) * place.height);
+    for (int y = 0; y < place.height; ++y) {
+      for (int x = 0; x < place.width; ++x) {
+        observed_[y * place.width + x] = brightness(image.at(place.left + x, place.top + y));
+      }
+    }
+  }
+
+  Screen read() {
+    std::array<Fit, Screen::kRows * Screen::kColumns> fits{};
+    // The second pass sees every neighbour as the first found it.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int cell = 0; cell < static_cast<int>(fits.size()); ++cell) {
+        if (pass == 0 || !fits[cell].dark) fits[cell] = fit(cell);
+        draw(cell, fits[cell]);
+      }
+    }
+    Screen screen;
+    for (int cell = 0; cell < static_cast<int>(fits.size()); ++cell) {
+      const Fit& found = fits[cell];
+      screen.cells[cell / Screen::kColumns].push_back(found.error <= kGoodFit ? found.code
+                                                                              : kUnknown);
+      if (found.cursor && found.error <= kGoodFit) screen.cursor = cell;
+    }
+    return screen;
+  }
+
+ private:
+  // Where one pixel of the window samples the picture along one axis: between picture pixels
+  // `first` and `first` + 1, `weight` of the way to the second.
+  struct Sample {
+    int first;
+    float weight;
+  };
+  struct Fit {
+    char code = ' ';
+    bool cursor = false;
+    float error = 0;
+    bool dark = true;  // no pixel around the cell holds ink
+  };
+  // The window's pixels [begin, end) along one axis that sample picture pixels [from, to).
+  struct Span {
+    int begin;
+    int end;
+  };
+
+  static Sample axis(int pixel, int picture_size, int drawn_size) {
+    const float at = (pixel + 0.5f) * picture_size / drawn_size - 0.5f;
+    const float first = std::floor(at);
+    return {static_cast<int>(first), at - first};
+  }
+  static Span span(const std::vector<Sample>& samples, int from, int to) {
+    Span found{static_cast<int>(samples.size()), 0};
+    for (int i = 0; i < static_cast<int>(samples.size()); ++i) {
+      if (samples[i].first + 1 >= from && samples[i].first < to) {
+        found.begin = std::min(found.begin, i);
+        found.end = i + 1;
+      }
+    }
+    return found;
+  }
+
+  bool ink(int x, int y) const {
+    return x >= 0 && y >= 0 && x < kPictureWidth && y < kPictureHeight &&
+           ink_[y * kPictureWidth + x];
+  }
+  float predicted(int x, int y) const {
+    const Sample& across = columns_[x];
+    const Sample& down = rows_[y];
+    const auto at = [&](int dx, int dy) {
+      return ink(across.first + dx, down.first + dy) ? 1.0f : 0.0f;
+    };
+    const float top = at(0, 0) + across.weight * (at(1, 0) - at(0, 0));
+    const float bottom = at(0, 1) + across.weight * (at(1, 1) - at(0, 1));
+    return kInk * (top + down.weight * (bottom - top));
+  }
+
+  void draw(int cell, const Glyph& glyph) {
+    const int left = cell % Screen::kColumns * kGlyphWidth;
+    const int top = cell / Screen::kColumns * kGlyphHeight;
+    for (int y = 0; y < kGlyphHeight; ++y) {
+      for (int x = 0; x < kGlyphWidth; ++x) {
+        ink_[(top + y) * kPictureWidth + left + x] = glyph[y] & (0x80 >> x);
+      }
+    }
+  }
+  void draw(int cell, const Fit& fit) { draw(cell, glyph_of(fit)); }
+  static Glyph glyph_of(const Fit& fit) {
+    Glyph glyph = window::kVgaFont[static_cast<unsigned char>(fit.code)];
+    if (fit.cursor) glyph[kCursorFirstRow] = glyph[kCursorFirstRow + 1] = 0xFF;
+    return glyph;
+  }
+
+  // The mean squared difference between the pixels that sample `cell` and what they would be
+  // with `glyph` there.
+  float error(int cell, const Glyph& glyph, Span across, Span down) {
+    draw(cell, glyph);
+    float sum = 0;
+    for (int y = down.begin; y < down.end; ++y) {
+      for (int x = across.begin; x < across.end; ++x) {
+        const float difference = observed_[y * columns_.size() + x] - predicted(x, y);
+        sum += difference * difference;
+      }
+    }
+    return sum / std::max(1, (across.end - across.begin) * (down.end - down.begin));
+  }
+
+  // The glyph that explains `cell` best: a blank where no pixel around it holds ink; printable
+  // ASCII first, the other codes and the cursor only when that does not fit.
+  Fit fit(int cell) {
+    const int left = cell % Screen::kColumns * kGlyphWidth;
+    const int top = cell / Screen::kColumns * kGlyphHeight;
+    const Span across = span(columns_, left, left + kGlyphWidth);
+    const Span down = span(rows_, top, top + kGlyphHeight);
+    bool dark = true;
+    for (int y = down.begin; y < down.end && dark; ++y) {
+      for (int x = across.begin; x < across.end && dark; ++x) {
+        dark = observed_[y * columns_.size() + x] <= kNoInk;
+      }
+    }
+    Fit best;
+    if (dark) return best;
+    best.error = std::numeric_limits<float>::max();
+    const auto take = [&](int code, bool cursor) {
+      const Fit candidate{static_cast<char>(code), cursor, 0, false};
+      const float found = error(cell, glyph_of(candidate), across, down);
+      if (found < best.error) best = {candidate.code, cursor, found, false};
+    };
+    for (int code = 32; code < 127; ++code) take(code, false);
+    for (int code = 0; code < 256 && best.error > kGoodFit; ++code) {
+      if (code < 32 || code >= 127) take(code, false);
+    }
+    for (int code = 32; code < 127 && best.error > kGoodFit; ++code) take(code, true);
+    return best;
+  }
+
+  std::vector<Sample> columns_;
+  std::vector<Sample> rows_;
+  std::vector<int> observed_;
+  std::vector<bool> ink_ = std::vector<bool>(kPictureWidth * kPictureHeight);
+};
+
+}  // namespace
+
+Screen read_scaled_screen(const Image& image, const window::PicturePlace& place) {
+  return ScaledReader(image, place).read();
 }
 
 std::vector<std::string> read_box_text(const Image& image, int count) {

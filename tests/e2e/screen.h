@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_place.h"
 #include "x_client.h"
 
 namespace e2e {
@@ -28,6 +29,11 @@ struct Screen {
 // The screen drawn 1:1 with its top left at (left, top) of `image`. A cell that matches no glyph
 // reads as '?'.
 Screen read_screen(const Image& image, int left = 0, int top = 0);
+
+// The screen drawn scaled down into `place` of `image`, as the window draws it: each pixel takes
+// the bilinear mean of the four picture pixels around its centre. Each cell reads as the glyph
+// whose picture explains the pixels best, and as '?' when none comes close.
+Screen read_scaled_screen(const Image& image, const window::PicturePlace& place);
 
 // The first `count` text lines of a message box, without trailing blanks.
 std::vector<std::string> read_box_text(const Image& image, int count);

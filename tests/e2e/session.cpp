@@ -46,6 +46,7 @@ std::optional<Screen> Session::screen() {
   const std::optional<Image> image = x_.grab(window_);
   if (!image) return std::nullopt;
   const window::PicturePlace place = window::place_picture(image->width, image->height);
+  if (place.width < window::kPictureWidth) return read_scaled_screen(*image, place);
   if (place.width != window::kPictureWidth) return std::nullopt;
   return read_screen(*image, place.left, place.top);
 }

@@ -52,8 +52,8 @@ class Session {
     return serves_new_clients(display_name(), deadline);
   }
 
-  // The main window's screen now, read from the picture centred in it; nothing when the window
-  // is gone or the picture is not drawn 1:1.
+  // The main window's screen now, read from the picture centred in it, 1:1 or scaled down to fit
+  // a smaller window; nothing when the window is gone or the picture is drawn larger.
   std::optional<Screen> screen();
   // The screen once `wanted` accepts it and it stays the same over two render periods; nothing
   // when that does not happen within `timeout`.

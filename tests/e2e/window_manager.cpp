@@ -40,23 +40,34 @@ void configure_i3(const std::filesystem::path& home, const std::string& rules) {
   config << rules << '\n';
 }
 
+// notion's shipped configuration, as a user has it once the welcome message of notion's first
+// start has been shown (a window of its own that would take the place the program's window gets).
+void configure_notion(const std::filesystem::path& home, const std::string& rules) {
+  if (!rules.empty()) throw std::invalid_argument("no rules for notion");
+  std::filesystem::create_directories(home / ".notion");
+  std::ofstream(home / ".notion/.welcome_msg_displayed");
+}
+
 struct ManagerProgram {
   Manager manager;
   const char* name;
   std::vector<const char*> command;
   const char* calls_itself;  // the start of its _NET_WM_NAME
+  bool keeps_fixed_size;
   // Writes its configuration into the home folder; nullptr: its own defaults.
   void (*configure)(const std::filesystem::path& home, const std::string& rules);
 };
 
 // One row per window manager (Manager::none starts nothing).
-const std::array<ManagerProgram, 5> kPrograms{{
-    {Manager::none, "none", {}, "", nullptr},
+const std::array<ManagerProgram, 7> kPrograms{{
+    {Manager::none, "none", {}, "", true, nullptr},
     // --sm-disable: no session manager to find.
-    {Manager::openbox, "openbox", {"openbox", "--sm-disable"}, "Openbox", nullptr},
-    {Manager::icewm, "icewm", {"icewm"}, "IceWM", nullptr},
-    {Manager::fluxbox, "fluxbox", {"fluxbox"}, "Fluxbox", nullptr},
-    {Manager::i3, "i3", {"i3"}, "i3", configure_i3},
+    {Manager::openbox, "openbox", {"openbox", "--sm-disable"}, "Openbox", true, nullptr},
+    {Manager::icewm, "icewm", {"icewm"}, "IceWM", true, nullptr},
+    {Manager::fluxbox, "fluxbox", {"fluxbox"}, "Fluxbox", true, nullptr},
+    {Manager::i3, "i3", {"i3"}, "i3", true, configure_i3},
+    {Manager::spectrwm, "spectrwm", {"spectrwm"}, "spectrwm", false, nullptr},
+    {Manager::notion, "notion", {"notion"}, "notion", false, configure_notion},
 }};
 
 const ManagerProgram& program_of(Manager manager) {
@@ -70,6 +81,7 @@ constexpr int kCannotRun = 127;  // the status of a child that could not start t
 }  // namespace
 
 const char* name_of(Manager manager) { return program_of(manager).name; }
+bool keeps_fixed_size(Manager manager) { return program_of(manager).keeps_fixed_size; }
 
 WindowManager::WindowManager(Manager manager, const std::string& display_name,
                              const std::string& rules)

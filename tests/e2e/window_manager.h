@@ -1,7 +1,8 @@
 #pragma once
 // The window managers the end-to-end tests run the program under, as players have them: stacking
-// ones and a tiling one (i3). Each starts on the test's own X server with its own defaults (a home
-// folder of its own, so that no settings of the machine's user change what it does).
+// ones and tiling ones (i3, spectrwm, notion). Each starts on the test's own X server with its own
+// defaults (a home folder of its own, so that no settings of the machine's user change what it
+// does).
 #include <sys/types.h>
 
 #include <array>
@@ -12,12 +13,18 @@
 
 namespace e2e {
 
-enum class Manager { none, openbox, icewm, fluxbox, i3 };
-inline constexpr std::array kManagers{Manager::none, Manager::openbox, Manager::icewm,
-                                      Manager::fluxbox, Manager::i3};
+enum class Manager { none, openbox, icewm, fluxbox, i3, spectrwm, notion };
+inline constexpr std::array kManagers{Manager::none,    Manager::openbox, Manager::icewm,
+                                      Manager::fluxbox, Manager::i3,      Manager::spectrwm,
+                                      Manager::notion};
 
-// "none", "openbox", "icewm", "fluxbox", "i3": also the names of the test cases.
+// "none", "openbox", "icewm", "fluxbox", "i3", "spectrwm", "notion": also the names of the test
+// cases.
 const char* name_of(Manager manager);
+// Whether the manager gives a window that asks for one size only (its minimum and maximum) that
+// size. spectrwm tiles every window whatever its size; notion puts it in a frame and gives it at
+// most its size.
+bool keeps_fixed_size(Manager manager);
 inline void PrintTo(Manager manager, std::ostream* out) { *out << name_of(manager); }
 
 class WindowManager {

@@ -48,8 +48,9 @@ bool XClient::sync_ok() {
 std::vector<Window> XClient::windows_titled(const std::string& title) {
   std::vector<Window> found;
   for (Window top : children(DefaultRootWindow(display_))) {
-    const Window client = client_in(top);
-    if (exists(client) && this->title(client) == title) found.push_back(client);
+    for (Window client : clients_in(top)) {
+      if (exists(client) && this->title(client) == title) found.push_back(client);
+    }
   }
   return found;
 }
@@ -102,22 +103,22 @@ bool XClient::has_property(Window window, const char* name) {
   return status == Success && actual_type != None;
 }
 
-Window XClient::client_in(Window top) {
-  if (has_property(top, "WM_STATE")) return top;
-  const Window client = client_below(top);
-  return client != None ? client : top;
-}
-
-Window XClient::client_below(Window window) {
-  std::deque<Window> waiting{window};
+std::vector<Window> XClient::clients_in(Window top) {
+  if (has_property(top, "WM_STATE")) return {top};
+  std::vector<Window> clients;
+  std::deque<Window> waiting{top};
   while (!waiting.empty()) {
     for (Window child : children(waiting.front())) {
-      if (has_property(child, "WM_STATE")) return child;
-      waiting.push_back(child);
+      if (has_property(child, "WM_STATE")) {
+        clients.push_back(child);
+      } else {
+        waiting.push_back(child);
+      }
     }
     waiting.pop_front();
   }
-  return None;
+  if (clients.empty()) clients.push_back(top);
+  return clients;
 }
 
 Window XClient::wait_for_window(const std::string& title, std::chrono::milliseconds timeout) {
@@ -192,6 +193,21 @@ void XClient::move_to(Window window, int x, int y) {
 
 void XClient::resize(Window window, int width, int height) {
   XResizeWindow(display_, window, width, height);
+  sync_ok();
+}
+
+void XClient::claim_size(Window window, Size size) {
+  const Point at = position(window);
+  XEvent event{};
+  event.xconfigure.type = ConfigureNotify;
+  event.xconfigure.event = window;
+  event.xconfigure.window = window;
+  event.xconfigure.x = at.x;
+  event.xconfigure.y = at.y;
+  event.xconfigure.width = size.width;
+  event.xconfigure.height = size.height;
+  event.xconfigure.above = None;
+  XSendEvent(display_, window, False, StructureNotifyMask, &event);
   sync_ok();
 }
 

@@ -70,8 +70,9 @@ class XClient {
   ~XClient();
 
   // The mapped client windows titled `title`, in stacking order from the bottom (the oldest first
-  // when nothing was raised). A client window is one that a window manager marked with WM_STATE,
-  // wherever its frame put it in the tree; without a manager, a child of the root window.
+  // when nothing was raised; within a top-level window of the manager's, breadth first). A client
+  // window is one that a window manager marked with WM_STATE, wherever its frame put it in the
+  // tree; without a manager, a child of the root window.
   std::vector<Window> windows_titled(const std::string& title);
   // The first window titled `title`, waiting up to `timeout` for one; None when none came.
   Window wait_for_window(const std::string& title, std::chrono::milliseconds timeout);
@@ -85,6 +86,9 @@ class XClient {
   Point position(Window window);
   void move_to(Window window, int x, int y);
   void resize(Window window, int width, int height);
+  // Tells `window` that it has `size` without changing it: a synthetic ConfigureNotify, as a
+  // window manager that refuses a size sends with the size that was asked for.
+  void claim_size(Window window, Size size);
   void focus(Window window);
   // The window that has the keyboard focus (None or PointerRoot when no window has it).
   Window focused();
@@ -138,10 +142,10 @@ class XClient {
   // The value of the 32-bit property `name` of `window` (each item a long), empty when unset.
   std::vector<long> property(Window window, const char* name, Atom type);
   bool has_property(Window window, const char* name);
-  // The client window in the top-level window `top`: `top` itself when it is one or holds none.
-  Window client_in(Window top);
-  // The first client window below `window`, breadth first; None when there is none.
-  Window client_below(Window window);
+  // The client windows in the top-level window `top`, breadth first: `top` itself when it is one
+  // or holds none. A manager that frames each window has one in each top-level window; one that
+  // keeps its frames in windows of its own, such as notion, has them all in one.
+  std::vector<Window> clients_in(Window top);
   // The EWMH hint `name` when the running window manager lists it in _NET_SUPPORTED.
   bool manager_supports(const char* name);
 
