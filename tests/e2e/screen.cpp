@@ -108,13 +108,14 @@ int brightness(uint32_t pixel) {
 // whose bilinear samples, with the cells around it as guessed so far, come closest to the pixels.
 class ScaledReader {
  public:
-  ScaledReader(const Image& image, const window::PicturePlace& place) {
+  ScaledReader(const Image& image, const window::PicturePlace& place) : width_(place.width) {
     for (int x = 0; x < place.width; ++x) columns_.push_back(axis(x, kPictureWidth, place.width));
     for (int y = 0; y < place.height; ++y) rows_.push_back(axis(y, kPictureHeight, place.height));
     observed_.resize(static_cast<std::size_t>(place.width) * place.height);
     for (int y = 0; y < place.height; ++y) {
       for (int x = 0; x < place.width; ++x) {
-        observed_[y * place.width + x] = brightness(image.at(place.left + x, place.top + y));
+        observed_[y * width_ + x] =
+            static_cast<float>(brightness(image.at(place.left + x, place.top + y)));
       }
     }
   }
@@ -125,15 +126,15 @@ class ScaledReader {
     for (int pass = 0; pass < 2; ++pass) {
       for (int cell = 0; cell < static_cast<int>(fits.size()); ++cell) {
         if (pass == 0 || !fits[cell].dark) fits[cell] = fit(cell);
-        draw(cell, fits[cell]);
+        draw(cell, glyph_of(fits[cell]));
       }
     }
     Screen screen;
     for (int cell = 0; cell < static_cast<int>(fits.size()); ++cell) {
       const Fit& found = fits[cell];
-      screen.cells[cell / Screen::kColumns].push_back(found.error <= kGoodFit ? found.code
-                                                                              : kUnknown);
-      if (found.cursor && found.error <= kGoodFit) screen.cursor = cell;
+      const bool good = found.error <= kGoodFit;
+      screen.cells[cell / Screen::kColumns].push_back(good ? found.code : kUnknown);
+      if (found.cursor && good) screen.cursor = cell;
     }
     return screen;
   }
@@ -151,10 +152,21 @@ class ScaledReader {
     float error = 0;
     bool dark = true;  // no pixel around the cell holds ink
   };
-  // The window's pixels [begin, end) along one axis that sample picture pixels [from, to).
+  // The window's pixels [begin, end) along one axis that sample a cell.
   struct Span {
     int begin;
     int end;
+  };
+  // One pixel that samples a cell: what it shows less what the cells around give it, and the
+  // weights of the cell's own pixels in it (bit 0 to 127 of the glyph, row by row).
+  struct Term {
+    int bit;
+    float weight;
+  };
+  struct Pixel {
+    float rest;
+    int terms;
+    std::array<Term, 4> term;
   };
 
   static Sample axis(int pixel, int picture_size, int drawn_size) {
@@ -172,50 +184,69 @@ class ScaledReader {
     }
     return found;
   }
-
-  bool ink(int x, int y) const {
-    return x >= 0 && y >= 0 && x < kPictureWidth && y < kPictureHeight &&
-           ink_[y * kPictureWidth + x];
-  }
-  float predicted(int x, int y) const {
-    const Sample& across = columns_[x];
-    const Sample& down = rows_[y];
-    const auto at = [&](int dx, int dy) {
-      return ink(across.first + dx, down.first + dy) ? 1.0f : 0.0f;
-    };
-    const float top = at(0, 0) + across.weight * (at(1, 0) - at(0, 0));
-    const float bottom = at(0, 1) + across.weight * (at(1, 1) - at(0, 1));
-    return kInk * (top + down.weight * (bottom - top));
-  }
-
-  void draw(int cell, const Glyph& glyph) {
-    const int left = cell % Screen::kColumns * kGlyphWidth;
-    const int top = cell / Screen::kColumns * kGlyphHeight;
-    for (int y = 0; y < kGlyphHeight; ++y) {
-      for (int x = 0; x < kGlyphWidth; ++x) {
-        ink_[(top + y) * kPictureWidth + left + x] = glyph[y] & (0x80 >> x);
-      }
-    }
-  }
-  void draw(int cell, const Fit& fit) { draw(cell, glyph_of(fit)); }
   static Glyph glyph_of(const Fit& fit) {
     Glyph glyph = window::kVgaFont[static_cast<unsigned char>(fit.code)];
     if (fit.cursor) glyph[kCursorFirstRow] = glyph[kCursorFirstRow + 1] = 0xFF;
     return glyph;
   }
 
-  // The mean squared difference between the pixels that sample `cell` and what they would be
-  // with `glyph` there.
-  float error(int cell, const Glyph& glyph, Span across, Span down) {
-    draw(cell, glyph);
-    float sum = 0;
-    for (int y = down.begin; y < down.end; ++y) {
-      for (int x = across.begin; x < across.end; ++x) {
-        const float difference = observed_[y * columns_.size() + x] - predicted(x, y);
-        sum += difference * difference;
+  bool ink(int x, int y) const {
+    return x >= 0 && y >= 0 && x < kPictureWidth && y < kPictureHeight &&
+           ink_[y * kPictureWidth + x];
+  }
+  void draw(int cell, const Glyph& glyph) {
+    const int left = cell % Screen::kColumns * kGlyphWidth;
+    const int top = cell / Screen::kColumns * kGlyphHeight;
+    for (int y = 0; y < kGlyphHeight; ++y) {
+      for (int x = 0; x < kGlyphWidth; ++x) {
+        ink_[(top + y) * kPictureWidth + left + x] = (glyph[y] & (0x80 >> x)) != 0;
       }
     }
-    return sum / std::max(1, (across.end - across.begin) * (down.end - down.begin));
+  }
+
+  // The pixels that sample `cell`, with the cell itself blank in the picture.
+  std::vector<Pixel> pixels_of(int cell, Span across, Span down) {
+    draw(cell, Glyph{});
+    const int left = cell % Screen::kColumns * kGlyphWidth;
+    const int top = cell / Screen::kColumns * kGlyphHeight;
+    std::vector<Pixel> pixels;
+    for (int y = down.begin; y < down.end; ++y) {
+      for (int x = across.begin; x < across.end; ++x) {
+        Pixel pixel{observed_[y * width_ + x], 0, {}};
+        const Sample& column = columns_[x];
+        const Sample& row = rows_[y];
+        for (int dy = 0; dy < 2; ++dy) {
+          for (int dx = 0; dx < 2; ++dx) {
+            const int px = column.first + dx;
+            const int py = row.first + dy;
+            const float weight = kInk * (dx ? column.weight : 1 - column.weight) *
+                                 (dy ? row.weight : 1 - row.weight);
+            if (px >= left && px < left + kGlyphWidth && py >= top && py < top + kGlyphHeight) {
+              pixel.term[pixel.terms++] = {(py - top) * kGlyphWidth + px - left, weight};
+            } else if (ink(px, py)) {
+              pixel.rest -= weight;
+            }
+          }
+        }
+        pixels.push_back(pixel);
+      }
+    }
+    return pixels;
+  }
+
+  static float error(const std::vector<Pixel>& pixels, const Glyph& glyph) {
+    float sum = 0;
+    for (const Pixel& pixel : pixels) {
+      float difference = pixel.rest;
+      for (int i = 0; i < pixel.terms; ++i) {
+        const Term& term = pixel.term[i];
+        if (glyph[term.bit / kGlyphWidth] & (0x80 >> term.bit % kGlyphWidth)) {
+          difference -= term.weight;
+        }
+      }
+      sum += difference * difference;
+    }
+    return sum / static_cast<float>(std::max<std::size_t>(1, pixels.size()));
   }
 
   // The glyph that explains `cell` best: a blank where no pixel around it holds ink; printable
@@ -228,15 +259,16 @@ class ScaledReader {
     bool dark = true;
     for (int y = down.begin; y < down.end && dark; ++y) {
       for (int x = across.begin; x < across.end && dark; ++x) {
-        dark = observed_[y * columns_.size() + x] <= kNoInk;
+        dark = observed_[y * width_ + x] <= kNoInk;
       }
     }
     Fit best;
     if (dark) return best;
+    const std::vector<Pixel> pixels = pixels_of(cell, across, down);
     best.error = std::numeric_limits<float>::max();
     const auto take = [&](int code, bool cursor) {
       const Fit candidate{static_cast<char>(code), cursor, 0, false};
-      const float found = error(cell, glyph_of(candidate), across, down);
+      const float found = error(pixels, glyph_of(candidate));
       if (found < best.error) best = {candidate.code, cursor, found, false};
     };
     for (int code = 32; code < 127; ++code) take(code, false);
@@ -247,10 +279,11 @@ class ScaledReader {
     return best;
   }
 
+  int width_;
   std::vector<Sample> columns_;
   std::vector<Sample> rows_;
-  std::vector<int> observed_;
-  std::vector<bool> ink_ = std::vector<bool>(kPictureWidth * kPictureHeight);
+  std::vector<float> observed_;
+  std::vector<uint8_t> ink_ = std::vector<uint8_t>(kPictureWidth * kPictureHeight);
 };
 
 }  // namespace

@@ -46,7 +46,14 @@ std::optional<Screen> Session::screen() {
   const std::optional<Image> image = x_.grab(window_);
   if (!image) return std::nullopt;
   const window::PicturePlace place = window::place_picture(image->width, image->height);
-  if (place.width < window::kPictureWidth) return read_scaled_screen(*image, place);
+  if (place.width < window::kPictureWidth) {
+    // A scaled picture takes a while to read, and mostly it is the one read last.
+    if (!last_scaled_ || last_scaled_->first.width != image->width ||
+        last_scaled_->first.pixels != image->pixels) {
+      last_scaled_.emplace(*image, read_scaled_screen(*image, place));
+    }
+    return last_scaled_->second;
+  }
   if (place.width != window::kPictureWidth) return std::nullopt;
   return read_screen(*image, place.left, place.top);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "program.h"
 #include "screen.h"
@@ -78,6 +79,7 @@ class Session {
   // The rows that the window shows now, for a failure message.
   std::string shown();
 
+  std::optional<std::pair<Image, Screen>> last_scaled_;  // the picture scaled down read last
   XServer server_;
   WindowManager manager_;
   XClient x_;
