@@ -4,9 +4,9 @@
 // Keyboard: Enter or Space presses the focused button, Tab, Shift+Tab and the arrow keys move the
 // focus, Esc is OK in an OK box. Mouse: press and release on a button. A box asks for the keyboard
 // focus when its window shows, takes it back should the main window get it while the box is open,
-// and hands it back to the main window once answered. It does not go
-// without an answer: the window manager's close answers an OK box and does nothing to a Yes/No
-// box, and a box whose window another program destroyed opens again. Window thread only.
+// and hands it back to the main window once answered. It does not go without an answer: the
+// window manager's close answers an OK box and does nothing to a Yes/No box, and a box whose
+// window another program destroyed opens again. Window thread only.
 #include <future>
 #include <string>
 #include <vector>

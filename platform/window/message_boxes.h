@@ -45,8 +45,8 @@ class MessageBoxes {
   // Window thread: hands what the box window `window` got from the display to its box.
   void handle(unsigned long window, const BoxInput& input);
   // Window thread: the main window got the keyboard focus. While a box is open the newest one
-  // takes it back: a manager may apply the request that gave it to the main window (once the box
-  // before was answered) after the box's own.
+  // takes it back: a manager may move the focus to the main window of its own accord as the box
+  // before goes, or apply the program's requests in another order than they were sent.
   void main_window_focused();
   // Window thread.
   bool any_open() const;
