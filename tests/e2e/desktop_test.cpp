@@ -34,13 +34,18 @@ std::string manager_case_name(const testing::TestParamInfo<Manager>& info) {
 
 bool shows_report(const Screen& screen) { return read_report(screen).has_value(); }
 
-bool takes_size(XClient& x, Window window, Size size) {
-  return comes([&] { return x.size(window) == size; }, kHang);
+// A failure says the size the window has, and where the keys went.
+testing::AssertionResult takes_size(XClient& x, Window window, Size size) {
+  if (comes([&] { return x.size(window) == size; }, kHang)) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "the window is " << x.size(window) << "; the keyboard focus is " << x.where_focus_is();
 }
 
-// The program's own windows and the focus on them answer at once.
-bool gets_focus(XClient& x, Window window) {
-  return comes([&] { return x.has_focus(window); }, kPromptly);
+// The program's own windows and the focus on them answer at once. A failure says where the focus
+// is instead.
+testing::AssertionResult gets_focus(XClient& x, Window window) {
+  if (comes([&] { return x.has_focus(window); }, kPromptly)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the keyboard focus is " << x.where_focus_is();
 }
 
 // Where the manager puts a new window: notion puts it in the frame that has the focus, so the
@@ -51,7 +56,7 @@ void focus_the_place_beside(Session& session) {
   XClient& x = session.x();
   x.tap(XK_Tab, {XK_Super_L, XK_Shift_L});
   if (!comes([&] { return !x.has_focus(session.window()); })) {
-    throw std::runtime_error("no frame beside took the focus");
+    throw std::runtime_error("no frame beside took the focus; it is " + x.where_focus_is());
   }
 }
 
@@ -374,8 +379,7 @@ void answer_the_row_with_bare_returns(Session& session) {
     const BoxLook box = first_look(session, previous);
     ASSERT_EQ(box.text, refused_write_text(line));
     ASSERT_TRUE(gets_focus(x, box.box))
-        << "the box of line " << line << " did not get the keyboard focus; "
-        << (x.has_focus(session.window()) ? "the main window has it" : "it is elsewhere");
+        << "the box of line " << line << " did not get the keyboard focus";
     if (line == kFirstWrite) {
       session.settle();
       ASSERT_TRUE(x.has_focus(box.box)) << "the focus left the box";

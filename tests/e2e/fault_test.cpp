@@ -41,7 +41,7 @@ std::optional<int> destroy_the_box_then(Session& session, void (*then)(Session&)
   EXPECT_FALSE(session.program().wait_exit(0ms)) << "the program ended with its box unanswered";
   EXPECT_TRUE(session.x().exists(again));
   EXPECT_TRUE(comes([&] { return session.x().has_focus(again); }))
-      << "the box opened again without the keyboard focus";
+      << "the box opened again without the keyboard focus; it is " << session.x().where_focus_is();
   session.x().tap(XK_Return);
   return session.program().wait_exit(kHang);
 }

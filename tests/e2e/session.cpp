@@ -38,7 +38,8 @@ void Session::start() {
     x_.focus(window_);
   }
   if (!comes([this] { return x_.has_focus(window_); })) {
-    throw std::runtime_error("the program's window did not get the keyboard focus");
+    throw std::runtime_error("the program's window did not get the keyboard focus; it is " +
+                             x_.where_focus_is());
   }
 }
 
@@ -137,9 +138,10 @@ bool Session::idle() {
 }
 
 std::string Session::shown() {
+  std::string rows = "the keyboard focus is " + x_.where_focus_is() + "; ";
   const std::optional<Screen> now = screen();
-  if (!now) return "the window is gone";
-  std::string rows = "the window shows:";
+  if (!now) return rows + "the window is gone";
+  rows += "the window shows:";
   for (int row = 1; row <= Screen::kRows; ++row) {
     if (!now->row(row).empty()) rows += "\n" + std::to_string(row) + ": " + now->row(row);
   }

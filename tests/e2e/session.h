@@ -76,7 +76,7 @@ class Session {
   // True while every thread of the program, the window manager and the X server sleeps, and none
   // of them ran while they were read.
   bool idle();
-  // The rows that the window shows now, for a failure message.
+  // Where the keyboard focus is and the rows that the window shows now, for a failure message.
   std::string shown();
 
   std::optional<std::pair<Image, Screen>> last_scaled_;  // the picture scaled down read last

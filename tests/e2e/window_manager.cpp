@@ -48,6 +48,19 @@ void configure_notion(const std::filesystem::path& home, const std::string& rule
   std::ofstream(home / ".notion/.welcome_msg_displayed");
 }
 
+// fluxbox's own configuration as it writes it at the first start, but for the root window's
+// background. Its style would have fbsetbg set the style's wallpaper, and fbsetbg says in an
+// xmessage window, a load-dependent while after the start, that it found no program to set it
+// with (or that the one it found failed); the manager gives that window the keyboard focus.
+// `background: unset` in the style overlay, as the overlay fluxbox writes suggests, keeps fluxbox
+// from running fbsetbg at all (`none` still runs it, to restore the last wallpaper). The other
+// files are written by fluxbox as at any first start.
+void configure_fluxbox(const std::filesystem::path& home, const std::string& rules) {
+  if (!rules.empty()) throw std::invalid_argument("no rules for fluxbox");
+  std::filesystem::create_directories(home / ".fluxbox");
+  std::ofstream(home / ".fluxbox/overlay") << "background: unset\n";
+}
+
 struct ManagerProgram {
   Manager manager;
   const char* name;
@@ -64,7 +77,7 @@ const std::array<ManagerProgram, 7> kPrograms{{
     // --sm-disable: no session manager to find.
     {Manager::openbox, "openbox", {"openbox", "--sm-disable"}, "Openbox", true, nullptr},
     {Manager::icewm, "icewm", {"icewm"}, "IceWM", true, nullptr},
-    {Manager::fluxbox, "fluxbox", {"fluxbox"}, "Fluxbox", true, nullptr},
+    {Manager::fluxbox, "fluxbox", {"fluxbox"}, "Fluxbox", true, configure_fluxbox},
     {Manager::i3, "i3", {"i3"}, "i3", true, configure_i3},
     {Manager::spectrwm, "spectrwm", {"spectrwm"}, "spectrwm", false, nullptr},
     {Manager::notion, "notion", {"notion"}, "notion", false, configure_notion},

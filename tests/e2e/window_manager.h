@@ -2,7 +2,8 @@
 // The window managers the end-to-end tests run the program under, as players have them: stacking
 // ones and tiling ones (i3, spectrwm, notion). Each starts on the test's own X server with its own
 // defaults (a home folder of its own, so that no settings of the machine's user change what it
-// does).
+// does), as its user has it after the first start: nothing of the manager's own, such as a welcome
+// message or a wallpaper setter's complaint, pops up and takes the focus during a test.
 #include <sys/types.h>
 
 #include <array>

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -229,6 +230,27 @@ bool XClient::has_focus(Window window) {
     if (inside == window) return true;
   }
   return false;
+}
+
+std::string XClient::where_focus_is() {
+  const Window focus = focused();
+  if (focus == None) return "on no window";
+  if (focus == PointerRoot) return "on the window under the pointer (PointerRoot)";
+  const Window root = DefaultRootWindow(display_);
+  for (Window inside = focus; inside != None; inside = parent(inside)) {
+    if (inside == root) return "on the root window";
+    const std::string name = title(inside);
+    const WindowClass names = window_class(inside);
+    if (name.empty() && names == WindowClass{}) continue;
+    std::ostringstream out;
+    out << "on window 0x" << std::hex << inside << std::dec << " titled \"" << name << "\", class "
+        << names;
+    if (inside != focus) out << " (on its window 0x" << std::hex << focus << ")";
+    return out.str();
+  }
+  std::ostringstream out;
+  out << "on window 0x" << std::hex << focus << ", which is gone or has no title or class";
+  return out.str();
 }
 
 void XClient::key(KeySym keysym, bool down) {
