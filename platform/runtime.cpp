@@ -99,7 +99,9 @@ void Runtime::raise_stop() {
   words_.game_bell.ring();
 }
 
-void Runtime::stop_and_end(std::chrono::milliseconds bound, int status) {
+void Runtime::lose_front(int status) { end_status_.store(status, std::memory_order_release); }
+
+void Runtime::stop_and_end(std::chrono::milliseconds bound) {
   raise_stop();
   words_.pause_flag.store(0, std::memory_order_release);
   words_.game_bell.ring();
@@ -111,7 +113,7 @@ void Runtime::stop_and_end(std::chrono::milliseconds bound, int status) {
     // An insertion block is writing: the game thread finishes right after its last write.
     words_.render_bell.wait_for(game_finished);
   }
-  host_.end_process(status);
+  host_.end_process(end_status_.load(std::memory_order_acquire));
 }
 
 void Runtime::shut_down() {
@@ -119,7 +121,7 @@ void Runtime::shut_down() {
   words_.render_bell.wait_for(
       [this] { return words_.finished.load(std::memory_order_acquire) == kAllThreadsFinished; });
   close_files_at_shutdown();
-  host_.end_process(0);
+  host_.end_process(end_status_.load(std::memory_order_acquire));
 }
 
 }  // namespace rt

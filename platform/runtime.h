@@ -108,11 +108,16 @@ class Runtime {
   void request_end();
 
   // --- The front that has lost its display. ---------------------------------------------------
-  // For a front that can no longer show anything: raises the stop flag and the event flag, ends a
-  // pause, waits up to `bound` for the game thread to finish, or, when an insertion block is
-  // writing, until it has finished its writes however long they take; then ends the process with
-  // `status`. The boxes of such a front fail at once, so the block waits for nobody.
-  void stop_and_end(std::chrono::milliseconds bound, int status);
+  // For a front that can no longer show anything, first of all: from now on the process ends with
+  // `status`, whichever thread ends it. A close that came before the loss has the render loop's
+  // shutdown waiting for the game thread too, and the front's failing boxes let the game thread
+  // finish: so this comes before they fail.
+  void lose_front(int status);
+  // Then: raises the stop flag and the event flag, ends a pause, waits up to `bound` for the game
+  // thread to finish, or, when an insertion block is writing, until it has finished its writes
+  // however long they take; then ends the process with the status of lose_front. The boxes of such
+  // a front fail at once, so the block waits for nobody.
+  void stop_and_end(std::chrono::milliseconds bound);
 
  private:
   // The narrow views of the other users: the render loop's (render_view.h), the thread entries'
@@ -136,7 +141,7 @@ class Runtime {
   };
 
   // Raises the stop flag and the event flag, waits until the game and timer threads have
-  // finished, closes the files and ends the process with status 0.
+  // finished, closes the files and ends the process with status 0 (or a lost front's status).
   void shut_down();
   WaitState wait_state() const { return wait_state_.load(std::memory_order_acquire); }
   void show_error_box(uint32_t line, uint32_t error);
@@ -161,6 +166,8 @@ class Runtime {
   std::atomic<WaitState> wait_state_{WaitState::running};
   // Set by the game thread while a stop waits; the front that has lost its display reads it.
   std::atomic<bool> stop_deferred_{false};
+  // The status the process ends with: 0, or the status of a front that lost its display.
+  std::atomic<int> end_status_{0};
   // Test seam (Probe::set_trace): when set, called with every statement line number that reaches
   // statement_check, right after the check cleared the event flag.
   std::function<void(uint32_t line)> trace_;

@@ -222,6 +222,22 @@ TEST_F(StatementCheck, StopRequestedWhileABoxIsOpenTakesEffectWhenItIsAnswered) 
   EXPECT_EQ(trail, (std::vector<std::string>{"rest of statement 1000", "statement 1001"}));
 }
 
+// The display is lost while a box is open, after a close: the failing box lets the game thread
+// finish, and the shutdown that the close began may end the process before the lost front ends
+// it. Either way the process ends with the lost front's status.
+TEST_F(StatementCheck, ALostFrontsStatusHoldsAlsoWhenTheShutdownOfAnEarlierCloseEndsTheProcess) {
+  test::Headless run(folder.path(), raises_inside_a_statement(),
+                     [](test::Headless& r) { r.host().hold_boxes(); });
+  ASSERT_TRUE(run.wait_until([&run] { return !run.host().boxes().empty(); }));
+  run.close();
+  ASSERT_TRUE(run.wait_until([&run] { return run.runtime().stopping(); }));
+  run.runtime().lose_front(1);
+  run.host().release();  // the box fails, which goes on as Yes
+  ASSERT_EQ(run.wait_for_exit(), 1) << "the shutdown's end";
+  run.runtime().stop_and_end(test::kPromptly);
+  EXPECT_EQ(run.host().exit_status(), 1) << "the lost front's end";
+}
+
 TEST_F(StatementCheck, WaitForKeyEndsOnlyOnAKeyPressedAfterItBegan) {
   // A key pressed before the wait began does not end it; it stays in the buffer.
   test::Headless run(folder.path(), waits_for_keys(), [](test::Headless& r) { r.type('a'); });

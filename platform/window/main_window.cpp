@@ -83,8 +83,10 @@ void MainWindow::run_until(const std::function<bool()>& done) {
   while (!done()) step();
 }
 
-// One pass of the loop. freeglut's events come first: a connection that has died ends the program
-// there (x_errors.h) before the window's destruction, which the killing caused, is seen below.
+// One pass of the loop. freeglut's events come first: a connection that has died mostly ends the
+// program there (x_errors.h) before the window's destruction, which the killing caused, is seen
+// below. When the destruction comes first, the close it means ends the program with the lost
+// connection's status all the same.
 void MainWindow::step() {
   if (glut_passes_ > 0) --glut_passes_;
   glutMainLoopEvent();

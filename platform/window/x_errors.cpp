@@ -42,8 +42,9 @@ bool about_a_gone_window(const XErrorEvent& error) {
 }
 
 [[noreturn]] void end_without_the_display() {
+  handled_runtime->lose_front(1);
   handled_boxes->fail_all();
-  handled_runtime->stop_and_end(kGameThreadBound, 1);
+  handled_runtime->stop_and_end(kGameThreadBound);
   for (;;) pause();  // only a test host returns
 }
 

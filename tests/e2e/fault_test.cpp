@@ -1,8 +1,8 @@
-// What fails around the program: another program destroys an open error box, memory runs out
-// where a thread once held a lock that the critical error's box needs, the display is lost while
-// a slowed insertion block writes, the X server stops answering while a picture is drawn, the
-// server refuses a request. No case hangs: each ends with its exit status and a high-score file
-// that is complete or untouched.
+// What fails around the program: another program destroys an open error box, the display is lost
+// after a close while a box is open, memory runs out where a thread once held a lock that the
+// critical error's box needs, the display is lost while a slowed insertion block writes, the X
+// server stops answering while a picture is drawn, the server refuses a request. No case hangs:
+// each ends with its exit status and a high-score file that is complete or untouched.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -52,6 +52,21 @@ std::optional<int> destroy_the_box_then_sigterm(Session& session, const Table&) 
 
 std::optional<int> destroy_the_box_then_close_the_main_window(Session& session, const Table&) {
   return destroy_the_box_then(session, [](Session& s) { s.x().send_close_request(s.window()); });
+}
+
+// The main window is closed while the box of the first refused write is open: the program waits
+// for the box, its shutdown begun. Then the connection that made the box ends: the box fails, and
+// the program ends with the lost display's status, whichever of the two ends it.
+std::optional<int> close_then_lose_the_display_with_a_box_open(Session& session, const Table&) {
+  const Window box = box_of_the_first_refused_write(session);
+  if (box == None) throw std::runtime_error("no box for the first refused write");
+  session.x().send_close_request(session.window());
+  if (!comes([&] { return !session.x().exists(session.window()); })) {
+    throw std::runtime_error("the close was not taken");
+  }
+  session.settle();
+  session.x().kill_client(box);
+  return session.program().wait_exit(kHang);
 }
 
 // Memory runs out (the preloaded library says where): the critical error's box, OK, status 0.
@@ -202,6 +217,8 @@ const FaultCase kCases[] = {
        destroy_the_box_then_sigterm,                  0,      TableAfter::untouched, ""},
     {"DestroyedBoxThenTheMainWindowClosed",  Manager::none,    Start::refused_writes, nullptr,
        destroy_the_box_then_close_the_main_window,    0,      TableAfter::untouched, ""},
+    {"DisplayLostAfterTheCloseWithABoxOpen", Manager::none,    Start::refused_writes, nullptr,
+       close_then_lose_the_display_with_a_box_open,   1,      TableAfter::untouched, kLostDisplay},
     {"OutOfMemoryInThePictureCopy",          Manager::none,    Start::known_table,
                                                                            &kNoMemoryForThePictureCopy,
        answer_the_out_of_memory_box,                  0,      TableAfter::untouched, ""},
