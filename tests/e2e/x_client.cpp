@@ -234,22 +234,21 @@ bool XClient::has_focus(Window window) {
 
 std::string XClient::where_focus_is() {
   const Window focus = focused();
+  const Window root = DefaultRootWindow(display_);
   if (focus == None) return "on no window";
   if (focus == PointerRoot) return "on the window under the pointer (PointerRoot)";
-  const Window root = DefaultRootWindow(display_);
-  for (Window inside = focus; inside != None; inside = parent(inside)) {
-    if (inside == root) return "on the root window";
+  if (focus == root) return "on the root window";
+  std::ostringstream out;
+  out << std::hex << "on window 0x" << focus;
+  for (Window inside = focus; inside != None && inside != root; inside = parent(inside)) {
     const std::string name = title(inside);
     const WindowClass names = window_class(inside);
     if (name.empty() && names == WindowClass{}) continue;
-    std::ostringstream out;
-    out << "on window 0x" << std::hex << inside << std::dec << " titled \"" << name << "\", class "
-        << names;
-    if (inside != focus) out << " (on its window 0x" << std::hex << focus << ")";
+    if (inside != focus) out << " in window 0x" << inside;
+    out << " titled \"" << name << "\", class " << names;
     return out.str();
   }
-  std::ostringstream out;
-  out << "on window 0x" << std::hex << focus << ", which is gone or has no title or class";
+  out << ", which is gone, or has no title or class nor a window around it that has one";
   return out.str();
 }
 

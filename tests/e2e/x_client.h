@@ -94,8 +94,8 @@ class XClient {
   Window focused();
   // Whether the keyboard focus is on `window` or on a window inside it, where keys reach it.
   bool has_focus(Window window);
-  // Where the keyboard focus is, for a failure message: the focused window, or the nearest window
-  // around it that has a title or a class, with its id, title and class ("window 0x400030 titled
+  // Where the keyboard focus is, for a failure message: the focused window, with the title and
+  // class of the nearest window that has one, itself or one around it ("on window 0x400030 titled
   // "xmessage", class "xmessage", "Xmessage""), so that a window that took the focus names itself.
   std::string where_focus_is();
 
