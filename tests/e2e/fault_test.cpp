@@ -60,7 +60,7 @@ std::optional<int> destroy_the_box_then_close_the_main_window(Session& session, 
 std::optional<int> close_then_lose_the_display_with_a_box_open(Session& session, const Table&) {
   const Window box = box_of_the_first_refused_write(session);
   if (box == None) throw std::runtime_error("no box for the first refused write");
-  session.x().send_close_request(session.window());
+  session.x().close(session.window());
   if (!comes([&] { return !session.x().exists(session.window()); })) {
     throw std::runtime_error("the close was not taken");
   }
@@ -218,6 +218,10 @@ const FaultCase kCases[] = {
     {"DestroyedBoxThenTheMainWindowClosed",  Manager::none,    Start::refused_writes, nullptr,
        destroy_the_box_then_close_the_main_window,    0,      TableAfter::untouched, ""},
     {"DisplayLostAfterTheCloseWithABoxOpen", Manager::none,    Start::refused_writes, nullptr,
+       close_then_lose_the_display_with_a_box_open,   1,      TableAfter::untouched, kLostDisplay},
+    {"DisplayLostAfterTheCloseUnderOpenbox", Manager::openbox, Start::refused_writes, nullptr,
+       close_then_lose_the_display_with_a_box_open,   1,      TableAfter::untouched, kLostDisplay},
+    {"DisplayLostAfterTheCloseUnderI3",      Manager::i3,      Start::refused_writes, nullptr,
        close_then_lose_the_display_with_a_box_open,   1,      TableAfter::untouched, kLostDisplay},
     {"OutOfMemoryInThePictureCopy",          Manager::none,    Start::known_table,
                                                                            &kNoMemoryForThePictureCopy,
