@@ -53,7 +53,7 @@ void set_extended_precision() {
 void install_float_exception_handler(Runtime& runtime) {
   signalled_runtime = &runtime;
   installing_thread = pthread_self();
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_sigaction = float_exception_handler;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
