@@ -116,9 +116,8 @@ void BoxWindow::press(int button) {
   if (answered_) return;
   answered_ = true;
   answer_.set_value(buttons_[button].answer);
-  connection_.close_box(x_window_);
+  connection_.close_box(x_window_, owner_.x_window);
   open_ = false;
-  if (owner_.x_window != 0) connection_.focus(owner_.x_window);
 }
 
 void BoxWindow::move_focus(int step) {

@@ -83,6 +83,7 @@ struct XConnection::Connections {
   Window root() const { return DefaultRootWindow(own); }
   Pixmap pixmap_of(const BoxFace& face) const;
   bool manager_takes_focus_requests() const;
+  Window focused() const;  // the window that has the keyboard focus
   bool focus_is_ours() const;
   bool wanted(const XEvent& x_event) const;
   void translate(const XEvent& x_event, WindowEvent& event);
@@ -140,12 +141,17 @@ bool XConnection::Connections::manager_takes_focus_requests() const {
   return takes;
 }
 
+Window XConnection::Connections::focused() const {
+  Window window = None;
+  int revert_to = 0;
+  XGetInputFocus(own, &window, &revert_to);
+  return window;
+}
+
 // The keyboard focus is on the main window or on a box.
 bool XConnection::Connections::focus_is_ours() const {
-  Window focused = None;
-  int revert_to = 0;
-  XGetInputFocus(own, &focused, &revert_to);
-  return focused == main || std::ranges::find(boxes, focused) != boxes.end();
+  const Window window = focused();
+  return window == main || std::ranges::find(boxes, window) != boxes.end();
 }
 
 // Of the main window its key presses, the last of a row of exposures, its real size, the focus
@@ -341,10 +347,14 @@ void XConnection::show_face(unsigned long box, const BoxFace& face) {
   XFlush(display);
 }
 
-void XConnection::close_box(unsigned long box) {
-  std::erase(connections_->boxes, box);
-  XDestroyWindow(connections_->own, box);
-  XFlush(connections_->own);
+void XConnection::close_box(unsigned long box, unsigned long next) {
+  Connections& c = *connections_;
+  const bool handed_on = next != None && c.focused() == box;
+  if (handed_on) focus(next);
+  std::erase(c.boxes, box);
+  XDestroyWindow(c.own, box);
+  if (next != None && !handed_on) focus(next);
+  XFlush(c.own);
 }
 
 void XConnection::focus(unsigned long window) {

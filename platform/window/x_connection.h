@@ -77,7 +77,13 @@ class XConnection {
   unsigned long open_box(const std::string& title, const BoxFace& face, unsigned long owner);
   // Shows `face` in the box window from now on.
   void show_face(unsigned long box, const BoxFace& face);
-  void close_box(unsigned long box);
+  // Closes the box window and gives `next` (a window of the program's; 0: none) the keyboard
+  // focus as `focus` does. When the box has the focus, it goes to `next` before the box goes: the
+  // focus of a window that goes falls back to the window around it (a manager's frame), and from
+  // there to no window at all once the manager removes the frame too; a manager that then hands
+  // it on may do so with a time older than the program's last focus change, which the server
+  // ignores, and the keys would reach nothing.
+  void close_box(unsigned long box, unsigned long next);
   // Gives `window` (the main window or a box) the keyboard focus. While the focus is on one of the
   // program's windows, the program moves it itself, as a client may among its own windows: a
   // manager may apply its requests in another order than they were sent, or drop one that comes
