@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "window_hints.h"
@@ -79,12 +80,17 @@ struct XConnection::Connections {
   std::array<Atom, kAtomCount> atoms{};
   Time last_input = CurrentTime;  // of the newest key or button press seen
   std::vector<Window> boxes;      // the box windows made and not closed
+  // The window that a box closed with the keyboard focus handed it back to, until that window
+  // has had it or another box opens.
+  Window hand_back_to = None;
 
   Window root() const { return DefaultRootWindow(own); }
   Pixmap pixmap_of(const BoxFace& face) const;
   bool manager_takes_focus_requests() const;
   Window focused() const;  // the window that has the keyboard focus
   bool focus_is_ours() const;
+  void set_focus(Window window) const;
+  bool fell_to_no_window(const XEvent& x_event) const;
   bool wanted(const XEvent& x_event) const;
   void translate(const XEvent& x_event, WindowEvent& event);
 };
@@ -154,6 +160,14 @@ bool XConnection::Connections::focus_is_ours() const {
   return window == main || std::ranges::find(boxes, window) != boxes.end();
 }
 
+// The keyboard focus is on no window at all now: the window that had it went, and so did the
+// window it fell back to. This is how it falls from a box that goes with it under a manager that
+// frames the box: to the frame, and to no window once the manager removes the frame.
+bool XConnection::Connections::fell_to_no_window(const XEvent& x_event) const {
+  return x_event.type == FocusIn && x_event.xfocus.window == root() &&
+         x_event.xfocus.detail == NotifyDetailNone;
+}
+
 // Of the main window its key presses, the last of a row of exposures, its real size, the focus
 // coming to it and its destruction (nothing else is selected there); of a box window its key
 // presses, the left button, the close request, when it shows and when it is gone.
@@ -218,7 +232,10 @@ void XConnection::Connections::translate(const XEvent& x_event, WindowEvent& eve
       event.width = x_event.xconfigure.width;
       event.height = x_event.xconfigure.height;
       return;
-    case FocusIn: event.kind = WindowEvent::Kind::focused; return;
+    case FocusIn:
+      if (window == hand_back_to) hand_back_to = None;
+      event.kind = WindowEvent::Kind::focused;
+      return;
     case VisibilityNotify: event.input.kind = BoxInput::Kind::shown; return;
     case DestroyNotify:
       std::erase(boxes, window);
@@ -226,6 +243,11 @@ void XConnection::Connections::translate(const XEvent& x_event, WindowEvent& eve
       event.input.kind = BoxInput::Kind::destroyed;
       return;
   }
+}
+
+void XConnection::Connections::set_focus(Window window) const {
+  // A window that is not viewable (yet) refuses it; that error is passed over (x_errors.h).
+  XSetInputFocus(own, window, RevertToParent, CurrentTime);
 }
 
 XConnection::XConnection() : connections_(std::make_unique<Connections>()) {}
@@ -243,6 +265,7 @@ bool XConnection::open(unsigned long main_window) {
   XInternAtoms(c.own, const_cast<char**>(kAtomNames.data()), kAtomCount, False, c.atoms.data());
   XSelectInput(c.own, main_window,
                KeyPressMask | ExposureMask | StructureNotifyMask | FocusChangeMask);
+  XSelectInput(c.own, c.root(), FocusChangeMask);  // to see the focus fall to no window
   XFlush(c.own);
   return true;
 }
@@ -262,6 +285,14 @@ bool XConnection::next(WindowEvent& event) {
   while (XPending(c.own) > 0) {
     XEvent x_event;
     XNextEvent(c.own, &x_event);
+    if (c.fell_to_no_window(x_event) && c.hand_back_to != None) {
+      // The manager's own hand-back may come with a time older than the program's last focus
+      // change, which the server ignores: the keys would reach nothing. The program hands it on
+      // itself, as it may among its own windows.
+      c.set_focus(std::exchange(c.hand_back_to, None));
+      XFlush(c.own);
+      continue;
+    }
     if (c.wanted(x_event)) {
       c.translate(x_event, event);
       return true;
@@ -304,6 +335,7 @@ unsigned long XConnection::open_box(const std::string& title, const BoxFace& fac
                                    CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
   if (attributes.background_pixmap != None) XFreePixmap(display, attributes.background_pixmap);
   c.boxes.push_back(box);
+  c.hand_back_to = None;
 
   XStoreName(display, box, title.c_str());
   set_window_class(display, box);
@@ -349,12 +381,11 @@ void XConnection::show_face(unsigned long box, const BoxFace& face) {
 
 void XConnection::close_box(unsigned long box, unsigned long next) {
   Connections& c = *connections_;
-  const bool handed_on = next != None && c.focused() == box;
-  if (handed_on) focus(next);
+  c.hand_back_to = next != None && c.focused() == box ? next : None;
   std::erase(c.boxes, box);
   XDestroyWindow(c.own, box);
-  if (next != None && !handed_on) focus(next);
   XFlush(c.own);
+  if (next != None) focus(next);
 }
 
 void XConnection::focus(unsigned long window) {
@@ -370,8 +401,7 @@ void XConnection::focus(unsigned long window) {
     request.xclient.data.l[2] = static_cast<long>(c.main);
     XSendEvent(c.own, c.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
   } else {
-    // A window that is not viewable (yet) refuses it; that error is passed over (x_errors.h).
-    XSetInputFocus(c.own, window, RevertToParent, CurrentTime);
+    c.set_focus(window);
   }
   XFlush(c.own);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The window front's own connection to the display, beside freeglut's. It selects the main
 // window's key presses, its exposures, its size, its keyboard focus and its destruction (X lets
-// several clients select them on one window), makes the message boxes' windows and reads everything
-// that happens to them, all in the order the server sent it. A box window is a plain X window whose
-// face is its background, which the server paints from the moment the window is mapped; nothing
-// waits for it to be mapped, so a window manager maps it whenever it likes. Window thread only.
+// several clients select them on one window) and the focus falling to no window, makes the message
+// boxes' windows and reads everything that happens to them, all in the order the server sent it. A
+// box window is a plain X window whose face is its background, which the server paints from the
+// moment the window is mapped; nothing waits for it to be mapped, so a window manager maps it
+// whenever it likes. Window thread only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,11 +79,9 @@ class XConnection {
   // Shows `face` in the box window from now on.
   void show_face(unsigned long box, const BoxFace& face);
   // Closes the box window and gives `next` (a window of the program's; 0: none) the keyboard
-  // focus as `focus` does. When the box has the focus, it goes to `next` before the box goes: the
-  // focus of a window that goes falls back to the window around it (a manager's frame), and from
-  // there to no window at all once the manager removes the frame too; a manager that then hands
-  // it on may do so with a time older than the program's last focus change, which the server
-  // ignores, and the keys would reach nothing.
+  // focus as `focus` does. The focus of a box that goes with it falls back to the window around
+  // it, a manager's frame, and to no window at all once the manager removes the frame too; should
+  // it fall that far before `next` has had it, the program gives it to `next` itself.
   void close_box(unsigned long box, unsigned long next);
   // Gives `window` (the main window or a box) the keyboard focus. While the focus is on one of the
   // program's windows, the program moves it itself, as a client may among its own windows: a

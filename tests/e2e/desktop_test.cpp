@@ -369,9 +369,7 @@ TEST_P(BoxOnTheDesktop, ACloseThroughTheManagerTakesEffectWhenTheBoxIsAnswered) 
 
 // Every box of a row (one for each refused write of the new place) gets the keyboard focus by
 // itself and takes a bare Return, and the main window has the focus again once the last box is
-// answered. An answered box hands the focus to the main window before it goes: the focus of a
-// window that goes falls back to the manager's frame around it, and to no window once the frame
-// goes too. The focus that goes back to the main window as a box is answered, and the next box's,
+// answered. The focus that goes back to the main window as a box is answered, and the next box's,
 // may reach the manager in either order. The focus rests where it is: neither the program nor the
 // manager moves it on and on.
 void answer_the_row_with_bare_returns(Session& session) {
@@ -386,12 +384,7 @@ void answer_the_row_with_bare_returns(Session& session) {
       session.settle();
       ASSERT_TRUE(x.has_focus(box.box)) << "the focus left the box";
     }
-    x.follow(session.window(), box.box);
     x.tap(XK_Return);
-    const std::optional<bool> focus_first = x.focus_came_before_the_end(kHang);
-    ASSERT_TRUE(focus_first) << "the box of line " << line << " did not go";
-    ASSERT_TRUE(*focus_first) << "the box of line " << line
-                              << " went before the main window had the focus";
     previous = box.box;
   }
   EXPECT_TRUE(gets_focus(x, session.window())) << "the main window did not get the focus back";

@@ -252,33 +252,6 @@ std::string XClient::where_focus_is() {
   return out.str();
 }
 
-void XClient::follow(Window focus_of, Window going) {
-  XSync(display_, True);  // what came before does not count
-  focus_of_ = focus_of;
-  going_ = going;
-  XSelectInput(display_, focus_of, FocusChangeMask);
-  XSelectInput(display_, going, StructureNotifyMask);
-  sync_ok();
-}
-
-std::optional<bool> XClient::focus_came_before_the_end(std::chrono::milliseconds timeout) {
-  bool focused = false;
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    while (XPending(display_) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
-      if (event.type == FocusIn && event.xfocus.window == focus_of_ &&
-          event.xfocus.detail != NotifyPointer) {
-        focused = true;
-      }
-      if (event.type == DestroyNotify && event.xdestroywindow.window == going_) return focused;
-    }
-    std::this_thread::sleep_for(kLookStep);
-  }
-  return std::nullopt;
-}
-
 void XClient::key(KeySym keysym, bool down) {
   const KeyCode code = XKeysymToKeycode(display_, keysym);
   if (code == 0) throw std::runtime_error(std::string("no key for ") + XKeysymToString(keysym));

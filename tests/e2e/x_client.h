@@ -98,12 +98,6 @@ class XClient {
   // class of the nearest window that has one, itself or one around it ("on window 0x400030 titled
   // "xmessage", class "xmessage", "Xmessage""), so that a window that took the focus names itself.
   std::string where_focus_is();
-  // Follows two windows from now on: the keyboard focus coming to `focus_of`, and the destruction
-  // of `going`.
-  void follow(Window focus_of, Window going);
-  // Whether the followed window got the keyboard focus before the other was destroyed, as the
-  // server told it; waits up to `timeout` for the destruction, and is nothing when it did not come.
-  std::optional<bool> focus_came_before_the_end(std::chrono::milliseconds timeout);
 
   // Presses and releases `key` while the keys `held` are down.
   void tap(KeySym key, std::initializer_list<KeySym> held = {});
@@ -160,8 +154,6 @@ class XClient {
   bool manager_supports(const char* name);
 
   Display* display_;
-  Window focus_of_ = None;  // the windows followed
-  Window going_ = None;
 };
 
 // What `look` returns over a connection of its own to `display_name`, made in a child process;
