@@ -102,7 +102,14 @@ Screen Session::act_until(const std::function<void()>& act, const ScreenTest& wa
   while (std::chrono::steady_clock::now() < end) {
     act();
     while (std::chrono::steady_clock::now() < end) {
-      if (const std::optional<Screen> found = find(watched, kPressAgainAfter)) return *found;
+      // Once the screen has moved on, the key was taken, and the wait is for the screen it brings
+      // with all the time left: on a starved machine one look can take most of a second, and a
+      // second's wait would then end before the look that finds the screen steady.
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (const std::optional<Screen> found = find(watched, changed ? left : kPressAgainAfter)) {
+        return *found;
+      }
       // The key was used up without a trace only when nothing is left to do: the program and the
       // X server both sleep, and the screen is still the one from before the key.
       if (!changed && idle() && screen() == before) break;
